@@ -1,0 +1,73 @@
+// A window described as data: its attributes and its controls in stored order, with the
+// program's handlers bound by name. The back ends build and draw a window from this alone.
+#pragma once
+
+#include "platform/text.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace platform {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(Rgb, Rgb) = default;
+};
+
+enum class ControlKind { Frame, Label, Picture, Button };
+enum class Alignment { Left, Right, Centre };
+enum class ImageId { None, WindowIcon, ButtonIcon, Logo };
+
+struct FontSpec {
+    TextView family;
+    std::int32_t pointsTimes10000 = 0;
+    int weight = 400;
+    bool italic = false;
+};
+
+// Twips, relative to the container's outer top-left corner.
+struct TwipsRect {
+    std::int16_t left = 0;
+    std::int16_t top = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+};
+
+inline constexpr int NoContainer = -1;
+inline constexpr std::int16_t NoIndex = -1;
+
+struct ControlDescription {
+    TextView name;
+    std::int16_t index = NoIndex;
+    ControlKind kind = ControlKind::Label;
+    int container = NoContainer; // position of the frame in the control table, or the window
+    TwipsRect rect;
+    TextView caption;
+    FontSpec font;
+    std::optional<Rgb> background; // empty: transparent
+    std::optional<Rgb> textColour; // empty: the system's button-text colour
+    Alignment alignment = Alignment::Left;
+    bool singleBorder = false;
+    std::int16_t tabIndex = NoIndex;
+    ImageId picture = ImageId::None;
+};
+
+using Handler = void (*)();
+
+struct FormDescription {
+    TextView name;
+    TextView caption;
+    Rgb background;
+    std::int16_t clientWidth = 0; // twips
+    std::int16_t clientHeight = 0;
+    ImageId icon = ImageId::None;
+    std::span<const ControlDescription> controls;
+    Handler onActivate = nullptr;
+    TextView clickControl; // the button whose activation runs onClick
+    Handler onClick = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,48 @@
+// The run-time operations the program calls.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/date.h"
+#include "platform/error_state.h"
+#include "platform/file_table.h"
+#include "platform/form.h"
+#include "platform/runtime_error.h"
+#include "platform/step_engine.h"
+#include "platform/text.h"
+#include "platform/variant.h"
+
+namespace platform {
+
+inline constexpr std::int16_t BusyPointer = 11;
+inline constexpr std::int16_t DefaultPointer = 0;
+
+void beep();
+void messageBox(const Text& text, std::int32_t style, const Text& title);
+void setPointer(std::int16_t code);
+Text executableFolder();
+Date today();
+Text dateToText(Date date);
+Date dateFromText(const Text& text);
+void closeAllFiles();
+std::string toAnsi(const Text& text);
+Text fromAnsi(const std::string& bytes);
+// The system's Windows-directory query (see Backend::windowsDirectoryA).
+std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size);
+
+// Builds the window on first use; later calls find it loaded.
+void loadForm(const FormDescription& form);
+void showForm(const FormDescription& form);
+void repaintForm(const FormDescription& form);
+void setCaption(TextView control, const Text& caption);
+
+// Ends the program at once: files closed, windows destroyed, the process exits.
+[[noreturn]] void endProgram(ExitStatus status);
+
+// Runs one of the program's procedures from the platform (start-up or an event handler). An
+// error that escapes it is reported and ends the program.
+void runEntryPoint(void (*procedure)());
+
+// The whole life of the program: start-up, then the events while a window is open.
+[[noreturn]] void runProgram(void (*startup)());
+
+} // namespace platform
