@@ -19,7 +19,7 @@ struct Rgb {
 
 enum class ControlKind { Frame, Label, Picture, Button };
 enum class Alignment { Left, Right, Centre };
-enum class ImageId { None, WindowIcon, ButtonIcon, Logo };
+enum class ImageId { None, WindowIcon, ButtonIcon, Logo, Exclamation };
 
 struct FontSpec {
     TextView family;
