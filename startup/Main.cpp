@@ -35,8 +35,9 @@ std::vector<Step> PassiAvvio() {
     return passi;
 }
 
-Resume GestoreErroriMain() {
-    GestisciErrore();
+} // namespace
+
+Resume EseguiAzioneErrore() {
     if (AzioneErrore == 1) {
         return Resume::RetryStep;
     }
@@ -50,6 +51,12 @@ Resume GestoreErroriMain() {
         return Resume::LeaveProcedure;
     }
     endProgram(ExitStatus::EndedByError);
+}
+
+namespace {
+Resume GestoreErroriMain() {
+    GestisciErrore();
+    return EseguiAzioneErrore();
 }
 } // namespace
 

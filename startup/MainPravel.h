@@ -29,6 +29,8 @@ extern platform::Text DriveSistema;
 extern platform::Text DrivePredefinito;
 
 void Main();
+// The second half of Main's error handler: obeys AzioneErrore (and FaseCritica for action 3).
+platform::Resume EseguiAzioneErrore();
 
 platform::Text LeggiDirectoryWindows();
 platform::Text TroncaAlNul(platform::Text S);
