@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the Linux program and runs it. With a display it opens the window; without one it
+# runs the program on a virtual display, saves a screenshot and closes it through its button.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-packages.sh scripts/build-packages.txt scripts/linux-packages.txt
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$(nproc)" --target pravelon
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec build/linux/pravelon
+fi
+exec scripts/screenshot.sh "$@"
