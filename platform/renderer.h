@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/form.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,13 +23,35 @@ struct RenderState {
     bool buttonFocused = true;
 };
 
+// The decoded pictures the renderer draws. Asked for `id` at `width` x `height` pixels (an
+// icon's image of that size), or at 0 x 0 for a bitmap at its natural size; returns nullptr
+// when there is no such picture, and the control is drawn without it. The image must stay
+// valid until paint returns.
+using ImageSource = std::function<const Image*(ImageId id, int width, int height)>;
+
+// The fixed parts of the look, in pixels at every DPI.
+inline constexpr int SunkenBorderWidth = 2; // a label's or a picture's single border
+inline constexpr int ButtonEdgeWidth = 2;
+inline constexpr int ButtonIconSize = 32;
+inline constexpr int FocusMarkInset = 4;
+
+// Where a button's parts go, in client pixels.
+struct ButtonLayout {
+    PixelRect face;    // inside the edge
+    PixelRect icon;    // the 32x32 picture
+    PixelRect caption; // the box the caption is laid out in
+    PixelRect focus;   // the focus mark
+};
+
 class FormRenderer {
   public:
-    FormRenderer(const FormDescription& form, int dpi);
+    FormRenderer(const FormDescription& form, int dpi, ImageSource images = {});
 
     int dpi() const { return dpi_; }
     int clientWidth() const;
     int clientHeight() const;
+    // The controls in the order they are painted, each over the ones before it.
+    const std::vector<int>& paintingOrder() const { return order_; }
     // The control's outer rectangle in client pixels, and the part of it that shows (cut to
     // its frame and to the client area).
     PixelRect controlRect(int control) const;
@@ -38,13 +61,28 @@ class FormRenderer {
     // The button under a client point, or -1.
     int buttonAt(int x, int y) const;
 
-    // Paints the whole client area.
+    // The font a control's text is drawn in at this DPI.
+    FontRequest font(int control) const;
+    // Where the button's parts go; `pressed` moves the content one pixel right and down.
+    ButtonLayout buttonLayout(Canvas& canvas, int control, bool pressed) const;
+
+    // Paints the whole client area: the window's background, then on each surface (the window,
+    // a frame) its labels and picture in stored order, then its frames and buttons over them.
     void paint(Canvas& canvas, const RenderState& state) const;
 
   private:
+    void paintLabel(Canvas& canvas, const RenderState& state, int control) const;
+    void paintPicture(Canvas& canvas, int control) const;
+    void paintFrame(Canvas& canvas, const RenderState& state, int control) const;
+    void paintButton(Canvas& canvas, const RenderState& state, int control) const;
+    TextView caption(const RenderState& state, int control) const;
+
     const FormDescription& form_;
     int dpi_;
+    ImageSource images_;
     std::vector<PixelRect> rects_;
+    std::vector<PixelRect> visible_;
+    std::vector<int> order_; // the controls in painting order
 };
 
 } // namespace platform

@@ -1,0 +1,326 @@
+#include "platform/renderer.h"
+
+#include "platform/text_layout.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform {
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.right(), b.right());
+    const int bottom = std::min(a.bottom(), b.bottom());
+    if (right <= left || bottom <= top) {
+        return PixelRect{left, top, 0, 0};
+    }
+    return PixelRect{left, top, right - left, bottom - top};
+}
+
+namespace {
+
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Black{0, 0, 0};
+constexpr Rgb Shadow{128, 128, 128};
+constexpr Rgb DarkShadow{64, 64, 64};
+constexpr Rgb Light{223, 223, 223};
+constexpr Rgb ButtonFace{192, 192, 192};
+
+// Nearest integer to numerator / denominator (denominator > 0), halves rounded up, so that
+// shifting every edge by the same amount shifts every pixel edge by the same amount.
+int roundedQuotient(std::int64_t numerator, std::int64_t denominator) {
+    const std::int64_t twice = 2 * numerator + denominator;
+    const std::int64_t doubled = 2 * denominator;
+    std::int64_t quotient = twice / doubled;
+    if (twice % doubled != 0 && twice < 0) {
+        --quotient; // floor, not truncation
+    }
+    return static_cast<int>(quotient);
+}
+
+PixelRect inset(const PixelRect& rect, int by) {
+    return PixelRect{rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by};
+}
+
+bool contains(const PixelRect& rect, int x, int y) {
+    return x >= rect.x && x < rect.right() && y >= rect.y && y < rect.bottom();
+}
+
+// A one-pixel ring along the inside of `rect`.
+void outline(Canvas& canvas, const PixelRect& rect, Rgb colour) {
+    if (rect.empty()) {
+        return;
+    }
+    canvas.fillRect({rect.x, rect.y, rect.width, 1}, colour);
+    if (rect.height > 1) {
+        canvas.fillRect({rect.x, rect.bottom() - 1, rect.width, 1}, colour);
+    }
+    if (rect.height > 2) {
+        canvas.fillRect({rect.x, rect.y + 1, 1, rect.height - 2}, colour);
+        canvas.fillRect({rect.right() - 1, rect.y + 1, 1, rect.height - 2}, colour);
+    }
+}
+
+// A one-pixel ring in two colours: top and left in one, bottom and right (corners included) in
+// the other.
+void bevel(Canvas& canvas, const PixelRect& rect, Rgb topLeft, Rgb bottomRight) {
+    if (rect.empty()) {
+        return;
+    }
+    canvas.fillRect({rect.x, rect.y, rect.width - 1, 1}, topLeft);
+    canvas.fillRect({rect.x, rect.y, 1, rect.height - 1}, topLeft);
+    canvas.fillRect({rect.x, rect.bottom() - 1, rect.width, 1}, bottomRight);
+    canvas.fillRect({rect.right() - 1, rect.y, 1, rect.height}, bottomRight);
+}
+
+void sunkenEdge(Canvas& canvas, const PixelRect& rect) {
+    bevel(canvas, rect, Shadow, White);
+    bevel(canvas, inset(rect, 1), DarkShadow, Light);
+}
+
+void raisedEdge(Canvas& canvas, const PixelRect& rect) {
+    bevel(canvas, rect, White, DarkShadow);
+    bevel(canvas, inset(rect, 1), Light, Shadow);
+}
+
+// The frame's etched line around its whole rectangle: a shadow ring with a highlight ring one
+// pixel to the right of and below it.
+void etchedBorder(Canvas& canvas, const PixelRect& rect) {
+    outline(canvas, {rect.x + 1, rect.y + 1, rect.width - 1, rect.height - 1}, White);
+    outline(canvas, {rect.x, rect.y, rect.width - 1, rect.height - 1}, Shadow);
+}
+
+// Every other pixel along a one-pixel ring.
+void dottedOutline(Canvas& canvas, const PixelRect& rect, Rgb colour) {
+    if (rect.empty()) {
+        return;
+    }
+    for (int x = rect.x; x < rect.right(); x += 2) {
+        canvas.fillRect({x, rect.y, 1, 1}, colour);
+        canvas.fillRect({x, rect.bottom() - 1, 1, 1}, colour);
+    }
+    for (int y = rect.y + 2; y < rect.bottom() - 1; y += 2) {
+        canvas.fillRect({rect.x, y, 1, 1}, colour);
+        canvas.fillRect({rect.right() - 1, y, 1, 1}, colour);
+    }
+}
+
+bool isSurface(ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::Picture; }
+
+} // namespace
+
+int twipsToPixels(int twips, int dpi) { return roundedQuotient(std::int64_t{twips} * dpi, 1440); }
+
+int fontPixelSize(const FontSpec& font, int dpi) {
+    return roundedQuotient(std::int64_t{font.pointsTimes10000} * dpi, 72 * 10000);
+}
+
+FormRenderer::FormRenderer(const FormDescription& form, int dpi, ImageSource images)
+    : form_(form), dpi_(dpi), images_(std::move(images)) {
+    const std::size_t count = form.controls.size();
+    std::vector<int> left(count, 0);
+    std::vector<int> top(count, 0);
+    rects_.resize(count);
+    visible_.resize(count);
+    const PixelRect client{0, 0, clientWidth(), clientHeight()};
+    for (std::size_t c = 0; c < count; ++c) {
+        const ControlDescription& control = form.controls[c];
+        const int container = control.container;
+        const bool inFrame = container >= 0 && static_cast<std::size_t>(container) < c;
+        left[c] = control.rect.left + (inFrame ? left[container] : 0);
+        top[c] = control.rect.top + (inFrame ? top[container] : 0);
+        const int x = twipsToPixels(left[c], dpi);
+        const int y = twipsToPixels(top[c], dpi);
+        rects_[c] = PixelRect{x, y, twipsToPixels(left[c] + control.rect.width, dpi) - x,
+                              twipsToPixels(top[c] + control.rect.height, dpi) - y};
+        visible_[c] = intersect(rects_[c], inFrame ? visible_[container] : client);
+    }
+
+    // Each surface: its labels and picture, then its frames (each followed by its own surface)
+    // and buttons.
+    auto addSurface = [&](auto& self, int container) -> void {
+        for (std::size_t c = 0; c < count; ++c) {
+            if (form.controls[c].container == container && isSurface(form.controls[c].kind)) {
+                order_.push_back(static_cast<int>(c));
+            }
+        }
+        for (std::size_t c = 0; c < count; ++c) {
+            if (form.controls[c].container == container && !isSurface(form.controls[c].kind)) {
+                order_.push_back(static_cast<int>(c));
+                if (form.controls[c].kind == ControlKind::Frame) {
+                    self(self, static_cast<int>(c));
+                }
+            }
+        }
+    };
+    addSurface(addSurface, NoContainer);
+}
+
+int FormRenderer::clientWidth() const { return twipsToPixels(form_.clientWidth, dpi_); }
+int FormRenderer::clientHeight() const { return twipsToPixels(form_.clientHeight, dpi_); }
+
+PixelRect FormRenderer::controlRect(int control) const { return rects_.at(static_cast<std::size_t>(control)); }
+PixelRect FormRenderer::visibleRect(int control) const { return visible_.at(static_cast<std::size_t>(control)); }
+
+int FormRenderer::find(TextView name, std::int16_t index) const {
+    for (std::size_t c = 0; c < form_.controls.size(); ++c) {
+        if (form_.controls[c].name == name && form_.controls[c].index == index) {
+            return static_cast<int>(c);
+        }
+    }
+    return -1;
+}
+
+int FormRenderer::buttonAt(int x, int y) const {
+    // The topmost frame or button under the point decides; labels and pictures take no clicks.
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        const ControlKind kind = form_.controls[static_cast<std::size_t>(*it)].kind;
+        if (!isSurface(kind) && contains(visible_[static_cast<std::size_t>(*it)], x, y)) {
+            return kind == ControlKind::Button ? *it : -1;
+        }
+    }
+    return -1;
+}
+
+FontRequest FormRenderer::font(int control) const {
+    const FontSpec& spec = form_.controls[static_cast<std::size_t>(control)].font;
+    return FontRequest{spec.family, fontPixelSize(spec, dpi_), spec.weight, spec.italic};
+}
+
+TextView FormRenderer::caption(const RenderState& state, int control) const {
+    const auto replaced = state.captions.find(control);
+    if (replaced != state.captions.end()) {
+        return replaced->second;
+    }
+    return form_.controls[static_cast<std::size_t>(control)].caption;
+}
+
+ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control, bool pressed) const {
+    const ControlDescription& button = form_.controls[static_cast<std::size_t>(control)];
+    const PixelRect rect = controlRect(control);
+    const PixelRect face = inset(rect, ButtonEdgeWidth);
+    const int shift = pressed ? 1 : 0;
+    const FontRequest captionFont = font(control);
+    const auto lines = layoutText(canvas, captionFont, button.caption, face.width, Alignment::Centre);
+    const int iconHeight = button.picture == ImageId::None ? 0 : ButtonIconSize;
+    const int blockHeight = iconHeight + static_cast<int>(lines.size()) * canvas.fontMetrics(captionFont).lineHeight();
+    const int blockTop = face.y + std::max(0, (face.height - blockHeight) / 2) + shift;
+    ButtonLayout layout;
+    layout.face = face;
+    layout.icon = PixelRect{face.x + (face.width - ButtonIconSize) / 2 + shift, blockTop, ButtonIconSize, iconHeight};
+    layout.caption = PixelRect{face.x + shift, blockTop + iconHeight, face.width, face.bottom() - (blockTop + iconHeight)};
+    layout.focus = inset(rect, FocusMarkInset);
+    return layout;
+}
+
+void FormRenderer::paint(Canvas& canvas, const RenderState& state) const {
+    const PixelRect client{0, 0, clientWidth(), clientHeight()};
+    canvas.setClip(client);
+    canvas.fillRect(client, form_.background);
+    for (const int control : order_) {
+        if (visible_[static_cast<std::size_t>(control)].empty()) {
+            continue;
+        }
+        switch (form_.controls[static_cast<std::size_t>(control)].kind) {
+        case ControlKind::Label:
+            paintLabel(canvas, state, control);
+            break;
+        case ControlKind::Picture:
+            paintPicture(canvas, control);
+            break;
+        case ControlKind::Frame:
+            paintFrame(canvas, state, control);
+            break;
+        case ControlKind::Button:
+            paintButton(canvas, state, control);
+            break;
+        }
+    }
+}
+
+void FormRenderer::paintLabel(Canvas& canvas, const RenderState& state, int control) const {
+    const ControlDescription& label = form_.controls[static_cast<std::size_t>(control)];
+    const PixelRect rect = controlRect(control);
+    const PixelRect visible = visibleRect(control);
+    canvas.setClip(visible);
+    if (label.background) {
+        canvas.fillRect(rect, *label.background);
+    }
+    PixelRect inner = rect;
+    if (label.singleBorder) {
+        sunkenEdge(canvas, rect);
+        inner = inset(rect, SunkenBorderWidth);
+    }
+    const TextView text = caption(state, control);
+    const PixelRect textClip = intersect(inner, visible);
+    if (text.empty() || textClip.empty()) {
+        return;
+    }
+    canvas.setClip(textClip);
+    drawTextInBox(canvas, font(control), text, inner, label.alignment, label.textColour.value_or(Black));
+}
+
+void FormRenderer::paintPicture(Canvas& canvas, int control) const {
+    const ControlDescription& picture = form_.controls[static_cast<std::size_t>(control)];
+    const PixelRect rect = controlRect(control);
+    const PixelRect visible = visibleRect(control);
+    canvas.setClip(visible);
+    if (picture.background) {
+        canvas.fillRect(rect, *picture.background);
+    }
+    PixelRect inner = rect;
+    if (picture.singleBorder) {
+        sunkenEdge(canvas, rect);
+        inner = inset(rect, SunkenBorderWidth);
+    }
+    const Image* image = images_ && picture.picture != ImageId::None ? images_(picture.picture, 0, 0) : nullptr;
+    const PixelRect imageClip = intersect(inner, visible);
+    if (image == nullptr || imageClip.empty()) {
+        return;
+    }
+    canvas.setClip(imageClip);
+    canvas.drawImage(*image, inner.x, inner.y);
+}
+
+void FormRenderer::paintFrame(Canvas& canvas, const RenderState&, int control) const {
+    const ControlDescription& frame = form_.controls[static_cast<std::size_t>(control)];
+    const PixelRect rect = controlRect(control);
+    canvas.setClip(visibleRect(control));
+    if (frame.background) {
+        canvas.fillRect(rect, *frame.background);
+    }
+    etchedBorder(canvas, rect);
+    // The frame's own labels and frames follow it in the painting order.
+}
+
+void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int control) const {
+    const ControlDescription& button = form_.controls[static_cast<std::size_t>(control)];
+    const PixelRect rect = controlRect(control);
+    const PixelRect visible = visibleRect(control);
+    canvas.setClip(visible);
+    canvas.fillRect(rect, button.background.value_or(ButtonFace));
+    if (state.buttonPressed) {
+        sunkenEdge(canvas, rect);
+    } else {
+        raisedEdge(canvas, rect);
+    }
+    const ButtonLayout layout = buttonLayout(canvas, control, state.buttonPressed);
+    const PixelRect faceClip = intersect(layout.face, visible);
+    if (!faceClip.empty()) {
+        canvas.setClip(faceClip);
+        if (images_ && button.picture != ImageId::None) {
+            if (const Image* icon = images_(button.picture, ButtonIconSize, ButtonIconSize)) {
+                canvas.drawImage(*icon, layout.icon.x, layout.icon.y);
+            }
+        }
+        drawTextInBox(canvas, font(control), caption(state, control), layout.caption, Alignment::Centre,
+                      button.textColour.value_or(Black));
+    }
+    if (state.buttonFocused) {
+        canvas.setClip(visible);
+        dottedOutline(canvas, layout.focus, Black);
+    }
+}
+
+} // namespace platform
