@@ -1,0 +1,171 @@
+// The program's system helpers against the real Windows calls: kernel32's Windows directory,
+// the ANSI code page and oleaut32's regional date conversions.
+#include "platform/testing/scripted_backend.h"
+#include "platform/windows/system_calls.h"
+#include "startup/MainPravel.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Date;
+using platform::Text;
+
+// The scripted double, with the operating-system calls going to Windows itself.
+class RealSystemBackend : public platform::testing::ScriptedBackend {
+  public:
+    std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size) override {
+        return platform::windows::windowsDirectoryA(buffer, size);
+    }
+    std::string toAnsi(const Text& text) override { return platform::windows::toAnsi(text); }
+    Text fromAnsi(const std::string& bytes) override { return platform::windows::fromAnsi(bytes); }
+    Text dateToText(Date date) override { return platform::windows::dateToText(date); }
+    Date dateFromText(const Text& text) override { return platform::windows::dateFromText(text); }
+};
+
+class WindowsSystemTest : public ::testing::Test {
+  protected:
+    RealSystemBackend system;
+};
+
+Text wideWindowsDirectory() {
+    wchar_t buffer[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
+    return Text(reinterpret_cast<const char16_t*>(buffer), length);
+}
+
+bool runningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+std::int32_t errorOf(void (*operation)()) {
+    try {
+        operation();
+    } catch (const platform::RuntimeError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+TEST_F(WindowsSystemTest, LeggiDirectoryWindowsReportsTheSystemsDirectoryWithItsSeparator) {
+    const Text directory = LeggiDirectoryWindows();
+    ASSERT_FALSE(wideWindowsDirectory().empty());
+    EXPECT_EQ(directory, wideWindowsDirectory() + u"\\");
+    // A drive, a folder, the closing separator, and nothing left of the buffer's blanks.
+    ASSERT_GE(directory.size(), 4u);
+    EXPECT_EQ(directory.substr(1, 2), u":\\");
+    EXPECT_EQ(directory.find(u'\0'), Text::npos);
+    EXPECT_EQ(directory.find(u' '), Text::npos);
+    if (runningUnderWine()) {
+        EXPECT_EQ(directory, u"C:\\windows\\");
+    }
+}
+
+TEST_F(WindowsSystemTest, TheQueryWritesTheDirectoryAndANulIntoTheAnsiBuffer) {
+    std::string buffer(255, ' ');
+    const std::uint32_t length = platform::windows::windowsDirectoryA(buffer.data(), 255);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, 255u);
+    EXPECT_EQ(buffer[length], '\0');
+    EXPECT_EQ(platform::windows::fromAnsi(buffer.substr(0, length)), wideWindowsDirectory());
+    // Too small a buffer: the call asks for the size it needs, the NUL counted.
+    char tiny[2] = {'x', 'x'};
+    EXPECT_EQ(platform::windows::windowsDirectoryA(tiny, 2), length + 1);
+}
+
+TEST_F(WindowsSystemTest, AnsiConversionKeepsTheBufferWhole) {
+    const Text buffer = platform::spaces(255);
+    const std::string ansi = platform::windows::toAnsi(buffer);
+    EXPECT_EQ(ansi, std::string(255, ' '));
+    EXPECT_EQ(platform::windows::fromAnsi(ansi), buffer);
+
+    // A NUL inside the bytes is one character like any other.
+    EXPECT_EQ(platform::windows::fromAnsi(std::string("C:\\W\0  ", 7)), Text(u"C:\\W\0  ", 7));
+    EXPECT_EQ(platform::windows::toAnsi(u""), "");
+    EXPECT_EQ(platform::windows::fromAnsi(""), u"");
+    if (GetACP() == 1252) {
+        EXPECT_EQ(platform::windows::toAnsi(u"\u00AB\u00E8\u00BB"), "\xAB\xE8\xBB");
+        EXPECT_EQ(platform::windows::fromAnsi("\xC8"), u"\u00C8");
+    }
+}
+
+TEST(WindowsSystem, ExecutableFolderHoldsTheRunningProgram) {
+    const Text folder = platform::windows::executableFolder();
+    ASSERT_GE(folder.size(), 2u);
+    EXPECT_NE(folder.back(), u'\\');
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring program(path);
+    const std::wstring name = program.substr(program.find_last_of(L"\\/") + 1);
+    const std::wstring inFolder = std::wstring(folder.begin(), folder.end()) + L"\\" + name;
+    EXPECT_NE(GetFileAttributesW(inFolder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(WindowsSystem, TodayIsTheLocalDateWithoutTime) {
+    SYSTEMTIME before{};
+    GetLocalTime(&before);
+    const Date today = platform::windows::today();
+    SYSTEMTIME after{};
+    GetLocalTime(&after);
+    EXPECT_EQ(today, platform::dateOnly(today));
+    const int day = platform::dayOf(today);
+    EXPECT_TRUE(day == before.wDay || day == after.wDay); // midnight may pass in between
+    EXPECT_TRUE(platform::yearOf(today) == before.wYear || platform::yearOf(today) == after.wYear);
+}
+
+// The user's short date form shows four-digit years (the default of most regions and of Wine).
+bool shortDateHasFourDigitYears() {
+    wchar_t format[80] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, format, 80);
+    return std::wstring(format).find(L"yyyy") != std::wstring::npos;
+}
+
+struct DateCase {
+    platform::CivilDate date;
+    platform::TimeOfDay time;
+};
+
+const std::vector<DateCase> dateCases = {
+    {{100, 1, 1}, {}},         {{1899, 12, 29}, {6, 0, 0}}, {{1899, 12, 30}, {}},
+    {{1899, 12, 31}, {}},      {{1900, 2, 28}, {}},         {{2000, 2, 29}, {23, 59, 59}},
+    {{2024, 12, 5}, {}},       {{2026, 1, 1}, {}},          {{2029, 12, 31}, {12, 30, 0}},
+    {{2030, 1, 1}, {}},        {{9999, 12, 31}, {}},
+};
+
+TEST_F(WindowsSystemTest, DatesGoToTextAndBackInTheRegionalForm) {
+    if (!shortDateHasFourDigitYears()) {
+        GTEST_SKIP() << "the user's short date form has two-digit years";
+    }
+    for (const DateCase& c : dateCases) {
+        const Date date = platform::makeDate(c.date, c.time);
+        const Text text = platform::windows::dateToText(date);
+        SCOPED_TRACE(platform::toUtf8(text));
+        EXPECT_EQ(platform::windows::dateFromText(text), platform::dateOnly(date));
+        const Long expected = c.date.year * 10000 + c.date.month * 100 + c.date.day;
+        EXPECT_EQ(NumeroData(platform::Variant(date)), expected);
+    }
+}
+
+TEST_F(WindowsSystemTest, TextGivesTheTimeOfDayOnlyWhenTheDateHasOne) {
+    const Text whole = platform::windows::dateToText(platform::makeDate({2024, 12, 5}));
+    const Text withTime = platform::windows::dateToText(platform::makeDate({2024, 12, 5}, {10, 30, 15}));
+    EXPECT_EQ(whole.find(u':'), Text::npos);
+    EXPECT_NE(withTime.find(u':'), Text::npos);
+    EXPECT_EQ(withTime.substr(0, whole.size()), whole);
+    // Reading a text drops its time of day.
+    EXPECT_EQ(platform::windows::dateFromText(withTime), platform::makeDate({2024, 12, 5}));
+}
+
+TEST_F(WindowsSystemTest, TextThatIsNoDateIsATypeMismatch) {
+    EXPECT_EQ(errorOf([] { platform::windows::dateFromText(u"non \u00E8 una data"); }), 13);
+    EXPECT_EQ(errorOf([] { platform::windows::dateFromText(u""); }), 13);
+    EXPECT_EQ(errorOf([] { NumeroData(platform::Variant(Text(u"xyz"))); }), 13);
+}
+
+} // namespace
