@@ -55,6 +55,7 @@ constexpr std::array Descriptions = {
     Description{92, u"Ciclo For non inizializzato"},
     Description{93, u"Criterio di ricerca non valido"},
     Description{94, u"Uso non valido di Null"},
+    Description{481, u"Immagine non valida"},
 };
 } // namespace
 
