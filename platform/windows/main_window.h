@@ -1,0 +1,73 @@
+// The program's main window on Win32: a window of its own class, painted whole by the renderer
+// into an off-screen bitmap. It has no child controls: the button is drawn by the renderer and
+// driven here by the mouse and by the keyboard (it holds the focus whenever the window does).
+#pragma once
+
+#include "platform/form.h"
+#include "platform/renderer.h"
+#include "platform/windows/fonts.h"
+#include "platform/windows/gdi_canvas.h"
+#include "platform/windows/pictures.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace platform::windows {
+
+class MainWindow {
+  public:
+    // Creates the window hidden, sized to the form's client area at the window's DPI.
+    MainWindow(HINSTANCE instance, const FormDescription& form);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow();
+
+    HWND handle() const { return window_; }
+    bool open() const { return window_ != nullptr; }
+
+    void show();
+    void repaint();
+    void setCaption(TextView control, const Text& caption);
+    // Destroys the window without running any handler of the program.
+    void destroy();
+
+  private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void onPaint();
+    LRESULT onActivate(WPARAM wParam, LPARAM lParam);
+    void onLeftButtonDown(int x, int y);
+    void onMouseMove(int x, int y);
+    void onLeftButtonUp(int x, int y);
+    void onKeyDown(WPARAM key, LPARAM flags);
+    void onKeyUp(WPARAM key);
+    void onLostFocus();
+    void onClose();
+    void onDestroy();
+    void onDpiChanged(int dpi, const RECT& suggested);
+
+    void layOut(int dpi);
+    void fitToClientArea(const POINT* topLeft);
+    void setPressed(bool pressed);
+    void invalidate();
+    void click();
+
+    const FormDescription& form_;
+    HWND window_ = nullptr;
+    HICON icon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    FontCache fonts_;
+    GdiCanvas canvas_{fonts_};
+    PictureCache pictures_;
+    std::unique_ptr<FormRenderer> renderer_;
+    RenderState state_;
+    int button_ = -1;     // the control whose activation runs the click handler
+    bool dirty_ = true;   // the off-screen bitmap must be painted again
+    bool tracking_ = false; // the mouse went down on the button and is held
+    bool spaceDown_ = false;
+    bool ending_ = false;
+};
+
+} // namespace platform::windows
