@@ -1,0 +1,18 @@
+# The Linux back end (Xlib + Xft) and the programs built on it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xft xrender fontconfig freetype2)
+
+add_library(pravelon_linux STATIC
+  platform/linux/fonts.cpp
+  platform/linux/linux_system.cpp
+  platform/linux/message_box_form.cpp
+  platform/linux/x11_backend.cpp
+  platform/linux/xft_canvas.cpp)
+target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
+
+add_executable(pravelon platform/linux/main.cpp)
+target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux)
+
+# A failing start for the window tests: the error routine's message box, shown for real.
+add_executable(pravelon_errorbox platform/linux/errorbox_main.cpp)
+target_link_libraries(pravelon_errorbox PRIVATE pravelon_program pravelon_linux)

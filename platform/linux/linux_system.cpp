@@ -1,0 +1,93 @@
+#include "platform/linux/linux_system.h"
+
+#include "platform/runtime_error.h"
+
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace platform::linux_system {
+
+namespace {
+constexpr std::int32_t PathNotFound = 76;
+constexpr int MinDpi = 48;
+constexpr int MaxDpi = 480;
+
+std::optional<int> dpiFrom(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) {
+        return std::nullopt;
+    }
+    const int rounded = static_cast<int>(std::lround(value));
+    if (rounded < MinDpi || rounded > MaxDpi) {
+        return std::nullopt;
+    }
+    return rounded;
+}
+} // namespace
+
+Text executableFolder() {
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) {
+            raiseError(PathNotFound);
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        raiseError(PathNotFound);
+    }
+    return fromUtf8(slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash));
+}
+
+Date today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return makeDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+}
+
+ShortDateForm localeDateForm() {
+    std::setlocale(LC_ALL, "");
+    return shortDateFormFromStrftime(::nl_langinfo(D_FMT));
+}
+
+int chooseDpi(std::optional<std::string_view> override, std::optional<std::string_view> xftDpi,
+              int screenWidthPixels, int screenWidthMillimetres) {
+    if (override) {
+        if (const auto dpi = dpiFrom(*override)) {
+            return *dpi;
+        }
+    }
+    if (xftDpi) {
+        if (const auto dpi = dpiFrom(*xftDpi)) {
+            return *dpi;
+        }
+    }
+    if (screenWidthPixels > 0 && screenWidthMillimetres > 0) {
+        const int dpi = static_cast<int>(
+            std::lround(screenWidthPixels * 25.4 / static_cast<double>(screenWidthMillimetres)));
+        if (dpi >= MinDpi && dpi <= MaxDpi) {
+            return dpi;
+        }
+    }
+    return 96;
+}
+
+} // namespace platform::linux_system

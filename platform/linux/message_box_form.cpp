@@ -1,0 +1,155 @@
+#include "platform/linux/message_box_form.h"
+
+#include "platform/renderer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace platform::linux_backend {
+
+namespace {
+constexpr Rgb BoxBackground{192, 192, 192};
+constexpr Rgb TextColour{0, 0, 0};
+constexpr FontSpec BoxFont{u"Arial", 90000, 400, false};
+
+// Sizes at 96 DPI, in pixels; they scale with the DPI.
+constexpr int Margin = 12;
+constexpr int IconSize = 32;
+constexpr int IconGap = 12;
+constexpr int ButtonWidth = 88;
+constexpr int ButtonHeight = 26;
+constexpr int MinTextWidth = 120;
+
+constexpr int MaxTwips = std::numeric_limits<std::int16_t>::max();
+
+std::vector<Text> splitLines(TextView text) {
+    std::vector<Text> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\r' || unit == u'\n') {
+            if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            lines.emplace_back();
+        } else {
+            lines.back() += unit;
+        }
+    }
+    return lines;
+}
+
+// Greedy breaking at blanks of a line wider than `width`; a word wider than `width` is cut.
+void breakLine(Canvas& canvas, const FontRequest& font, const Text& line, int width,
+               std::vector<Text>& out) {
+    std::size_t start = 0;
+    while (start < line.size()) {
+        std::size_t end = line.size();
+        if (canvas.textWidth(font, TextView(line).substr(start)) <= width) {
+            out.push_back(line.substr(start));
+            return;
+        }
+        std::size_t fits = start;
+        std::size_t blank = std::string::npos;
+        while (fits < line.size() &&
+               canvas.textWidth(font, TextView(line).substr(start, fits - start + 1)) <= width) {
+            if (line[fits] == u' ') {
+                blank = fits;
+            }
+            ++fits;
+        }
+        end = blank != std::string::npos && blank > start ? blank : std::max(fits, start + 1);
+        out.push_back(line.substr(start, end - start));
+        start = end;
+        while (start < line.size() && line[start] == u' ') {
+            ++start;
+        }
+    }
+}
+
+std::int16_t toTwips(int pixels, int dpi) {
+    const long twips = (static_cast<long>(pixels) * 1440 + dpi / 2) / dpi;
+    return static_cast<std::int16_t>(std::clamp<long>(twips, 0, MaxTwips));
+}
+
+int scaled(int pixelsAt96, int dpi) { return (pixelsAt96 * dpi + 48) / 96; }
+} // namespace
+
+MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, int dpi,
+                               int maxClientWidthPixels)
+    : title_(title) {
+    const FontRequest font{BoxFont.family, fontPixelSize(BoxFont, dpi), BoxFont.weight,
+                           BoxFont.italic};
+    const int margin = scaled(Margin, dpi);
+    const int icon = scaled(IconSize, dpi);
+    const int textLeft = margin + icon + scaled(IconGap, dpi);
+    const int maxClient = std::min(maxClientWidthPixels, MaxTwips * dpi / 1440);
+    const int maxTextWidth = std::max(scaled(MinTextWidth, dpi), maxClient - textLeft - margin);
+
+    for (const Text& line : splitLines(text)) {
+        breakLine(canvas, font, line, maxTextWidth, lines_);
+        if (line.empty()) {
+            lines_.emplace_back();
+        }
+    }
+    int textWidth = scaled(MinTextWidth, dpi);
+    for (const Text& line : lines_) {
+        textWidth = std::max(textWidth, canvas.textWidth(font, line) + 2);
+    }
+    textWidth = std::min(textWidth, maxTextWidth);
+
+    const int lineHeight = std::max(1, canvas.fontMetrics(font).lineHeight());
+    const int textHeight = lineHeight * static_cast<int>(lines_.size());
+    const int contentHeight = std::max(icon, textHeight);
+    // A short text is centred beside the sign; a long one starts level with its top.
+    const int textTop = margin + (contentHeight - textHeight) / 2;
+    const int buttonWidth = scaled(ButtonWidth, dpi);
+    const int buttonHeight = scaled(ButtonHeight, dpi);
+    const int buttonTop = margin + contentHeight + margin;
+    const int clientWidth = std::max(textLeft + textWidth + margin, buttonWidth + 2 * margin);
+    const int clientHeight = buttonTop + buttonHeight + margin;
+
+    controls_.reserve(lines_.size() + 2);
+    ControlDescription sign;
+    sign.name = u"Esclamazione";
+    sign.kind = ControlKind::Picture;
+    sign.rect = {toTwips(margin, dpi), toTwips(margin + (contentHeight - icon) / 2, dpi),
+                 toTwips(icon, dpi), toTwips(icon, dpi)};
+    sign.picture = ImageId::Exclamation;
+    controls_.push_back(sign);
+
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        ControlDescription label;
+        label.name = u"Riga";
+        label.index = static_cast<std::int16_t>(std::min<std::size_t>(i, MaxTwips));
+        label.kind = ControlKind::Label;
+        label.rect = {toTwips(textLeft, dpi),
+                      toTwips(textTop + lineHeight * static_cast<int>(i), dpi),
+                      toTwips(textWidth, dpi), toTwips(lineHeight, dpi)};
+        label.caption = lines_[i];
+        label.font = BoxFont;
+        label.textColour = TextColour;
+        controls_.push_back(label);
+    }
+
+    ControlDescription button;
+    button.name = ButtonName;
+    button.kind = ControlKind::Button;
+    button.rect = {toTwips((clientWidth - buttonWidth) / 2, dpi), toTwips(buttonTop, dpi),
+                   toTwips(buttonWidth, dpi), toTwips(buttonHeight, dpi)};
+    button.caption = u"OK";
+    button.font = BoxFont;
+    button.alignment = Alignment::Centre;
+    button.tabIndex = 0;
+    controls_.push_back(button);
+
+    form_.name = u"MessaggioVarelo";
+    form_.caption = title_;
+    form_.background = BoxBackground;
+    form_.clientWidth = toTwips(clientWidth, dpi);
+    form_.clientHeight = toTwips(clientHeight, dpi);
+    form_.controls = controls_;
+    form_.clickControl = ButtonName;
+}
+
+} // namespace platform::linux_backend

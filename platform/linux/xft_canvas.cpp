@@ -1,0 +1,218 @@
+#include "platform/linux/xft_canvas.h"
+
+#include "platform/linux/font_pattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <X11/extensions/Xrender.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+namespace platform::linux_backend {
+
+XftFontCache::~XftFontCache() {
+    for (auto& entry : fonts_) {
+        XftFontClose(display_, entry.second);
+    }
+}
+
+XftFont* XftFontCache::font(const FontRequest& request) {
+    const Key key{std::u16string(request.family), request.pixelSize, request.weight,
+                  request.italic};
+    if (const auto it = fonts_.find(key); it != fonts_.end()) {
+        return it->second;
+    }
+    FcPattern* pattern = createFontPattern(request);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = XftFontMatch(display_, screen_, pattern, &result);
+    FcPatternDestroy(pattern);
+    XftFont* opened = match != nullptr ? XftFontOpenPattern(display_, match) : nullptr;
+    if (opened == nullptr) {
+        if (match != nullptr) {
+            FcPatternDestroy(match);
+        }
+        opened = XftFontOpenName(display_, screen_, "sans");
+    }
+    fonts_.emplace(key, opened);
+    return opened;
+}
+
+double XftFontCache::advance(XftFont* font, char32_t character) {
+    const auto key = std::make_pair(font, character);
+    if (const auto it = advances_.find(key); it != advances_.end()) {
+        return it->second;
+    }
+    double pixels = 0.0;
+    const FT_UInt glyph = XftCharIndex(display_, font, character);
+    FT_Face face = XftLockFace(font);
+    FT_Fixed linear = 0;
+    if (face != nullptr && FT_Get_Advance(face, glyph, FT_LOAD_NO_HINTING, &linear) == 0) {
+        pixels = static_cast<double>(linear) / 65536.0;
+    } else {
+        XGlyphInfo extents{};
+        XftGlyphExtents(display_, font, &glyph, 1, &extents);
+        pixels = extents.xOff;
+    }
+    if (face != nullptr) {
+        XftUnlockFace(font);
+    }
+    advances_.emplace(key, pixels);
+    return pixels;
+}
+
+FontMetrics XftFontCache::metrics(XftFont* font) {
+    if (const auto it = metrics_.find(font); it != metrics_.end()) {
+        return it->second;
+    }
+    FontMetrics result{font->ascent, font->descent};
+    if (FT_Face face = XftLockFace(font); face != nullptr) {
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 != nullptr && os2->version != 0xFFFF && face->units_per_EM > 0 &&
+            os2->usWinAscent > 0) {
+            const double scale = static_cast<double>(face->size->metrics.y_ppem) /
+                                 static_cast<double>(face->units_per_EM);
+            result.ascent = static_cast<int>(std::ceil(os2->usWinAscent * scale - 0.01));
+            result.descent = static_cast<int>(std::ceil(os2->usWinDescent * scale - 0.01));
+        }
+        XftUnlockFace(font);
+    }
+    metrics_.emplace(font, result);
+    return result;
+}
+
+XftCanvas::XftCanvas(Display* display, int screen, Drawable target, XftFontCache& fonts)
+    : display_(display), screen_(screen), target_(target), fonts_(fonts) {
+    draw_ = XftDrawCreate(display_, target_, DefaultVisual(display_, screen_),
+                          DefaultColormap(display_, screen_));
+}
+
+XftCanvas::~XftCanvas() {
+    for (auto& entry : colours_) {
+        XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
+                     &entry.second);
+    }
+    if (draw_ != nullptr) {
+        XftDrawDestroy(draw_);
+    }
+}
+
+const XftColor& XftCanvas::colour(Rgb rgb) {
+    const std::uint32_t key = (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) |
+                              std::uint32_t{rgb.blue};
+    if (const auto it = colours_.find(key); it != colours_.end()) {
+        return it->second;
+    }
+    const XRenderColor value{static_cast<unsigned short>(rgb.red * 257),
+                             static_cast<unsigned short>(rgb.green * 257),
+                             static_cast<unsigned short>(rgb.blue * 257), 0xffff};
+    XftColor allocated{};
+    XftColorAllocValue(display_, DefaultVisual(display_, screen_),
+                       DefaultColormap(display_, screen_), &value, &allocated);
+    return colours_.emplace(key, allocated).first->second;
+}
+
+void XftCanvas::setClip(const PixelRect& clip) {
+    clip_ = clip;
+    XRectangle rectangle{static_cast<short>(clip.x), static_cast<short>(clip.y),
+                         static_cast<unsigned short>(std::max(clip.width, 0)),
+                         static_cast<unsigned short>(std::max(clip.height, 0))};
+    XftDrawSetClipRectangles(draw_, 0, 0, &rectangle, 1);
+}
+
+void XftCanvas::fillRect(const PixelRect& rect, Rgb rgb) {
+    if (rect.empty()) {
+        return;
+    }
+    XftDrawRect(draw_, &colour(rgb), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                static_cast<unsigned>(rect.height));
+}
+
+FontMetrics XftCanvas::fontMetrics(const FontRequest& font) {
+    return fonts_.metrics(fonts_.font(font));
+}
+
+double XftCanvas::layOut(XftFont* font, TextView run, std::vector<XftCharSpec>* glyphs) {
+    double pen = 0.0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        char32_t character = run[i];
+        if (character >= 0xD800 && character < 0xDC00 && i + 1 < run.size() &&
+            run[i + 1] >= 0xDC00 && run[i + 1] < 0xE000) {
+            character = 0x10000 + ((character - 0xD800) << 10) + (run[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (glyphs != nullptr) {
+            glyphs->push_back(XftCharSpec{static_cast<FcChar32>(character),
+                                          static_cast<short>(std::lround(pen)), 0});
+        }
+        pen += fonts_.advance(font, character);
+    }
+    return pen;
+}
+
+int XftCanvas::textWidth(const FontRequest& font, TextView run) {
+    return static_cast<int>(std::lround(layOut(fonts_.font(font), run, nullptr)));
+}
+
+void XftCanvas::drawText(const FontRequest& font, TextView run, int x, int top, Rgb rgb) {
+    if (run.empty() || clip_.empty()) {
+        return;
+    }
+    XftFont* opened = fonts_.font(font);
+    std::vector<XftCharSpec> glyphs;
+    glyphs.reserve(run.size());
+    layOut(opened, run, &glyphs);
+    const short baseline = static_cast<short>(top + fonts_.metrics(opened).ascent);
+    for (XftCharSpec& glyph : glyphs) {
+        glyph.x = static_cast<short>(glyph.x + x);
+        glyph.y = baseline;
+    }
+    XftDrawCharSpec(draw_, &colour(rgb), opened, glyphs.data(), static_cast<int>(glyphs.size()));
+}
+
+void XftCanvas::drawImage(const Image& image, int x, int y) {
+    if (image.width <= 0 || image.height <= 0 || clip_.empty() ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
+        return;
+    }
+    // Premultiplied ARGB: a pixel whose alpha is 0 adds nothing to what lies under it.
+    std::vector<std::uint32_t> argb(image.pixels.begin(),
+                                    image.pixels.begin() + image.width * image.height);
+    for (std::uint32_t& pixel : argb) {
+        if ((pixel >> 24) == 0) {
+            pixel = 0;
+        } else {
+            pixel |= 0xff000000u;
+        }
+    }
+    const auto width = static_cast<unsigned>(image.width);
+    const auto height = static_cast<unsigned>(image.height);
+    XRenderPictFormat* format = XRenderFindStandardFormat(display_, PictStandardARGB32);
+    Picture destination = XftDrawPicture(draw_);
+    if (format == nullptr || destination == 0) {
+        return;
+    }
+    Pixmap pixmap = XCreatePixmap(display_, target_, width, height, 32);
+    GC gc = XCreateGC(display_, pixmap, 0, nullptr);
+    XImage* ximage = XCreateImage(display_, DefaultVisual(display_, screen_), 32, ZPixmap, 0,
+                                  reinterpret_cast<char*>(argb.data()), width, height, 32, 0);
+    const std::uint32_t probe = 1;
+    unsigned char firstByte = 0;
+    std::memcpy(&firstByte, &probe, 1);
+    ximage->byte_order = firstByte == 1 ? LSBFirst : MSBFirst;
+    XPutImage(display_, pixmap, gc, ximage, 0, 0, 0, 0, width, height);
+    ximage->data = nullptr; // the vector owns the pixels
+    XDestroyImage(ximage);
+    Picture source = XRenderCreatePicture(display_, pixmap, format, 0, nullptr);
+    XRenderComposite(display_, PictOpOver, source, 0, destination, 0, 0, 0, 0, x, y, width,
+                     height);
+    XRenderFreePicture(display_, source);
+    XFreeGC(display_, gc);
+    XFreePixmap(display_, pixmap);
+}
+
+} // namespace platform::linux_backend

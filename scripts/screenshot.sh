@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Runs the Linux program on a virtual display (Xvfb, with openbox for the window frame), saves
+# a PNG picture of its window, closes it through its button and says where the picture is.
+#
+#   scripts/screenshot.sh [--dpi N] [--output FILE] [--program PATH] [--no-frame]
+#
+# Defaults: 96 DPI, build/screenshot.png, build/linux/pravelon, the window with its frame.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dpi=96
+output=build/screenshot.png
+program=build/linux/pravelon
+frame=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --dpi) dpi="$2"; shift 2 ;;
+        --output) output="$2"; shift 2 ;;
+        --program) program="$2"; shift 2 ;;
+        --no-frame) frame=0; shift ;;
+        *) echo "screenshot.sh: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+
+for tool in Xvfb xdotool xwd convert; do
+    command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing (see scripts/linux-packages.txt)" >&2; exit 1; }
+done
+[ -x "$program" ] || { echo "screenshot.sh: $program is not built" >&2; exit 1; }
+command -v openbox >/dev/null || frame=0
+
+# A screen large enough for the window at this DPI.
+width=$(( 1280 * dpi / 96 ))
+height=$(( 1024 * dpi / 96 ))
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ -n "${fifo_dir:-}" ] && rm -rf "$fifo_dir"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number to the pipe.
+fifo_dir=$(mktemp -d)
+mkfifo "$fifo_dir/display"
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi "$dpi" -nolisten tcp \
+    3>"$fifo_dir/display" >/dev/null 2>&1 &
+pids+=($!)
+read -r number <"$fifo_dir/display"
+export DISPLAY=":$number"
+
+if [ "$frame" = 1 ]; then
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+        sleep 0.1
+    done
+fi
+
+PRAVELON_DPI="$dpi" "$program" &
+program_pid=$!
+pids+=("$program_pid")
+
+window=$(timeout 20 xdotool search --sync --name '^Pravelon \(Installatore Universale\)$' | head -n 1)
+[ -n "$window" ] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
+# The notes come with the first activation; give the window a moment to show them.
+sleep 1
+
+mkdir -p "$(dirname "$output")"
+if [ "$frame" = 1 ]; then
+    xwd -id "$window" -frame -silent | convert xwd:- "png:$output"
+else
+    xwd -id "$window" -silent | convert xwd:- "png:$output"
+fi
+
+# Press E S C I (its centre, from the window's layout in twips).
+x=$(( (4746 + 1488 / 2) * dpi / 1440 ))
+y=$(( (6975 + 912 / 2) * dpi / 1440 ))
+xdotool mousemove --window "$window" "$x" "$y" click 1
+status=0
+timeout 10 tail --pid="$program_pid" -f /dev/null || status=$?
+wait "$program_pid" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "screenshot.sh: the program ended with status $status" >&2
+    exit 1
+fi
+echo "Screenshot of the window at $dpi DPI: $output"
