@@ -106,11 +106,15 @@ void dottedOutline(Canvas& canvas, const PixelRect& rect, Rgb colour) {
     }
 }
 
-bool isSurface(ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::Picture; }
+bool isSurface(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::Picture;
+}
 
 } // namespace
 
-int twipsToPixels(int twips, int dpi) { return roundedQuotient(std::int64_t{twips} * dpi, 1440); }
+int twipsToPixels(int twips, int dpi) {
+    return roundedQuotient(std::int64_t{twips} * dpi, 1440);
+}
 
 int fontPixelSize(const FontSpec& font, int dpi) {
     return roundedQuotient(std::int64_t{font.pointsTimes10000} * dpi, 72 * 10000);
@@ -157,11 +161,19 @@ FormRenderer::FormRenderer(const FormDescription& form, int dpi, ImageSource ima
     addSurface(addSurface, NoContainer);
 }
 
-int FormRenderer::clientWidth() const { return twipsToPixels(form_.clientWidth, dpi_); }
-int FormRenderer::clientHeight() const { return twipsToPixels(form_.clientHeight, dpi_); }
+int FormRenderer::clientWidth() const {
+    return twipsToPixels(form_.clientWidth, dpi_);
+}
+int FormRenderer::clientHeight() const {
+    return twipsToPixels(form_.clientHeight, dpi_);
+}
 
-PixelRect FormRenderer::controlRect(int control) const { return rects_.at(static_cast<std::size_t>(control)); }
-PixelRect FormRenderer::visibleRect(int control) const { return visible_.at(static_cast<std::size_t>(control)); }
+PixelRect FormRenderer::controlRect(int control) const {
+    return rects_.at(static_cast<std::size_t>(control));
+}
+PixelRect FormRenderer::visibleRect(int control) const {
+    return visible_.at(static_cast<std::size_t>(control));
+}
 
 int FormRenderer::find(TextView name, std::int16_t index) const {
     for (std::size_t c = 0; c < form_.controls.size(); ++c) {
@@ -202,14 +214,18 @@ ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control, bool presse
     const PixelRect face = inset(rect, ButtonEdgeWidth);
     const int shift = pressed ? 1 : 0;
     const FontRequest captionFont = font(control);
-    const auto lines = layoutText(canvas, captionFont, button.caption, face.width, Alignment::Centre);
+    const auto lines =
+        layoutText(canvas, captionFont, button.caption, face.width, Alignment::Centre);
     const int iconHeight = button.picture == ImageId::None ? 0 : ButtonIconSize;
-    const int blockHeight = iconHeight + static_cast<int>(lines.size()) * canvas.fontMetrics(captionFont).lineHeight();
+    const int blockHeight =
+        iconHeight + static_cast<int>(lines.size()) * canvas.fontMetrics(captionFont).lineHeight();
     const int blockTop = face.y + std::max(0, (face.height - blockHeight) / 2) + shift;
     ButtonLayout layout;
     layout.face = face;
-    layout.icon = PixelRect{face.x + (face.width - ButtonIconSize) / 2 + shift, blockTop, ButtonIconSize, iconHeight};
-    layout.caption = PixelRect{face.x + shift, blockTop + iconHeight, face.width, face.bottom() - (blockTop + iconHeight)};
+    layout.icon = PixelRect{face.x + (face.width - ButtonIconSize) / 2 + shift, blockTop,
+                            ButtonIconSize, iconHeight};
+    layout.caption = PixelRect{face.x + shift, blockTop + iconHeight, face.width,
+                               face.bottom() - (blockTop + iconHeight)};
     layout.focus = inset(rect, FocusMarkInset);
     return layout;
 }
@@ -258,7 +274,8 @@ void FormRenderer::paintLabel(Canvas& canvas, const RenderState& state, int cont
         return;
     }
     canvas.setClip(textClip);
-    drawTextInBox(canvas, font(control), text, inner, label.alignment, label.textColour.value_or(Black));
+    drawTextInBox(canvas, font(control), text, inner, label.alignment,
+                  label.textColour.value_or(Black));
 }
 
 void FormRenderer::paintPicture(Canvas& canvas, int control) const {
@@ -274,7 +291,8 @@ void FormRenderer::paintPicture(Canvas& canvas, int control) const {
         sunkenEdge(canvas, rect);
         inner = inset(rect, SunkenBorderWidth);
     }
-    const Image* image = images_ && picture.picture != ImageId::None ? images_(picture.picture, 0, 0) : nullptr;
+    const Image* image =
+        images_ && picture.picture != ImageId::None ? images_(picture.picture, 0, 0) : nullptr;
     const PixelRect imageClip = intersect(inner, visible);
     if (image == nullptr || imageClip.empty()) {
         return;
@@ -314,8 +332,8 @@ void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int con
                 canvas.drawImage(*icon, layout.icon.x, layout.icon.y);
             }
         }
-        drawTextInBox(canvas, font(control), caption(state, control), layout.caption, Alignment::Centre,
-                      button.textColour.value_or(Black));
+        drawTextInBox(canvas, font(control), caption(state, control), layout.caption,
+                      Alignment::Centre, button.textColour.value_or(Black));
     }
     if (state.buttonFocused) {
         canvas.setClip(visible);

@@ -9,7 +9,9 @@ namespace {
 constexpr char16_t Blank = u' ';
 constexpr char16_t LineFeed = u'\n';
 
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 TextView withoutTrailingBlanks(TextView text) {
     while (!text.empty() && text.back() == Blank) {
@@ -59,7 +61,7 @@ class LineBreaker {
 
     // The number of leading units whose run fits, by bisection (widths grow with length).
     std::size_t longestFittingPrefix(TextView text) {
-        std::size_t low = 0; // fits
+        std::size_t low = 0;            // fits
         std::size_t high = text.size(); // does not fit
         while (high - low > 1) {
             const std::size_t middle = low + (high - low) / 2;
@@ -77,7 +79,8 @@ class LineBreaker {
     static std::size_t lastBlankAtOrBefore(TextView text, std::size_t limit) {
         std::size_t position = std::min(limit, text.size() - 1);
         for (; position > 0; --position) {
-            if (text[position] == Blank && !withoutTrailingBlanks(text.substr(0, position)).empty()) {
+            if (text[position] == Blank &&
+                !withoutTrailingBlanks(text.substr(0, position)).empty()) {
                 return position;
             }
         }
@@ -120,7 +123,8 @@ std::vector<TextLine> layoutText(Canvas& canvas, const FontRequest& font, TextVi
         if (end == TextView::npos) {
             break;
         }
-        const bool crLf = rest[end] == CarriageReturn && end + 1 < rest.size() && rest[end + 1] == LineFeed;
+        const bool crLf =
+            rest[end] == CarriageReturn && end + 1 < rest.size() && rest[end + 1] == LineFeed;
         rest.remove_prefix(end + (crLf ? 2 : 1));
     }
     const int lineHeight = canvas.fontMetrics(font).lineHeight();

@@ -7,14 +7,17 @@
 namespace platform::testing {
 
 RecordingCanvas::RecordingCanvas(int width, int height, int glyphWidthPerMille)
-    : width_(width), height_(height), glyphWidthPerMille_(glyphWidthPerMille), clip_{0, 0, width, height},
+    : width_(width), height_(height),
+      glyphWidthPerMille_(glyphWidthPerMille), clip_{0, 0, width, height},
       pixels_(static_cast<std::size_t>(std::max(0, width) * std::max(0, height)), Unpainted) {}
 
 int RecordingCanvas::glyphWidth(int pixelSize) const {
     return std::max(1, pixelSize * glyphWidthPerMille_ / 1000);
 }
 
-void RecordingCanvas::setClip(const PixelRect& clip) { clip_ = clip; }
+void RecordingCanvas::setClip(const PixelRect& clip) {
+    clip_ = clip;
+}
 
 void RecordingCanvas::paint(const PixelRect& rect, Rgb colour) {
     const PixelRect area = intersect(intersect(rect, clip_), PixelRect{0, 0, width_, height_});
@@ -73,7 +76,8 @@ void RecordingCanvas::drawImage(const Image& image, int x, int y) {
     operations_.push_back(std::move(operation));
     for (int row = 0; row < image.height; ++row) {
         for (int column = 0; column < image.width; ++column) {
-            const std::uint32_t argb = image.pixels.at(static_cast<std::size_t>(row * image.width + column));
+            const std::uint32_t argb =
+                image.pixels.at(static_cast<std::size_t>(row * image.width + column));
             if ((argb >> 24) == 0) {
                 continue;
             }
@@ -93,9 +97,10 @@ std::vector<CanvasOperation> RecordingCanvas::texts() const {
 
 std::vector<CanvasOperation> RecordingCanvas::textsOf(TextView run) const {
     std::vector<CanvasOperation> result;
-    std::copy_if(operations_.begin(), operations_.end(), std::back_inserter(result), [run](const CanvasOperation& op) {
-        return op.kind == CanvasOperation::Kind::Text && op.text == run;
-    });
+    std::copy_if(operations_.begin(), operations_.end(), std::back_inserter(result),
+                 [run](const CanvasOperation& op) {
+                     return op.kind == CanvasOperation::Kind::Text && op.text == run;
+                 });
     return result;
 }
 
