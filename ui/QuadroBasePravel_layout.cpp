@@ -37,7 +37,7 @@ constexpr std::array<ControlDescription, 23> Controlli = {{
     {u"Label11", NoIndex, Etichetta, Frame1, {90, 675, 960, 240}, u"E-MAIL:", Contatti, Trasparente, Nero, Alignment::Right, false, 11},
     {u"Label12", NoIndex, Etichetta, Frame1, {90, 1200, 960, 240}, u"TEL:", Contatti, Trasparente, Nero, Alignment::Right, false, 10},
     {u"Label14", NoIndex, Etichetta, Frame1, {60, 75, 3225, 315}, u"A S S I S T E N Z A", Contatti, Grigio, Nero, Alignment::Centre, true, 9},
-    {u"Label15", NoIndex, Etichetta, Frame1, {1095, 660, 2460, 375}, u" assistenza@kovgroup.it", ContattiCorsivo, Trasparente, Nero, Alignment::Left, false, 8},
+    {u"Label15", NoIndex, Etichetta, Frame1, {1095, 660, 2460, 375}, u" supporto@kov.it", ContattiCorsivo, Trasparente, Nero, Alignment::Left, false, 8},
     {u"Label16", NoIndex, Etichetta, Frame1, {1095, 1185, 2460, 300}, u" +39 0521 948 300", ContattiCorsivo, Trasparente, Nero, Alignment::Left, false, 7},
     {u"TastoChiudi", NoIndex, ControlKind::Button, NoContainer, {4746, 6975, 1488, 912}, u"E S C I", FontSpec{Arial, 127500, 700, false}, GrigioTasto, std::nullopt, Alignment::Centre, false, 1, ImageId::ButtonIcon},
     {u"Frame2", NoIndex, Cornice, NoContainer, {45, 870, 7590, 1740}, u"", CornicePiccola, Grigio, std::nullopt, Alignment::Left, false, 12},
