@@ -25,6 +25,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GCC 12 warns falsely of overlapping copies inside libstdc++'s string concatenation when it
+# inlines at -O2 and above (GCC bug 105329); every other warning stays an error.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+
 # No DLL of the compiler's own (libstdc++, libgcc, libwinpthread) at run time.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 

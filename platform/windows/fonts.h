@@ -1,5 +1,9 @@
-// GDI fonts for the renderer's font requests: one HFONT per family, pixel size, weight and
+// GDI fonts for the renderer's font requests: one font per family, pixel size, weight and
 // slant, made on first use. A family the system lacks is replaced by its metric twin.
+//
+// Text is measured and placed by the faces' design advances (scaled, unhinted), not by GDI's
+// hinted widths at the pixel size: the twins share the design widths of the faces they stand
+// for, so every line breaks where it was meant to, as it does with the Linux back end.
 #pragma once
 
 #include "platform/canvas.h"
@@ -9,6 +13,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::windows {
@@ -16,21 +21,34 @@ namespace platform::windows {
 // The families to try for `requested`, in order: the family itself, then its substitutes.
 std::vector<std::wstring> fontFamilies(TextView requested);
 
+struct GdiFont {
+    HFONT handle = nullptr;    // at the requested pixel size
+    HFONT reference = nullptr; // at the em square, where an advance is in design units
+    int pixelSize = 0;
+    int emSquare = 0;
+    std::unordered_map<char16_t, int> advances; // design units, by UTF-16 unit
+};
+
 class FontCache {
   public:
-    FontCache() = default;
+    FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
     ~FontCache();
 
-    // The font for the request, selected by no DC; valid until the cache is destroyed.
-    HFONT font(const FontRequest& request);
+    GdiFont& font(const FontRequest& request);
     // The family the system gives the request (the first of fontFamilies that it has).
     const std::wstring& faceFor(TextView family);
+    // The pen position before each unit of `run` and after the last (run.size() + 1 values,
+    // the first 0), in pixels.
+    std::vector<int> positions(GdiFont& font, TextView run);
 
   private:
+    int advance(GdiFont& font, TextView run, std::size_t index);
+
     using Key = std::tuple<std::u16string, int, int, bool>;
-    std::map<Key, HFONT> fonts_;
+    HDC measuring_ = nullptr;
+    std::map<Key, GdiFont> fonts_;
     std::map<std::u16string, std::wstring> faces_;
 };
 

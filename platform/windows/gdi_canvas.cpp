@@ -2,6 +2,8 @@
 
 #include "platform/windows/wide_text.h"
 
+#include <vector>
+
 namespace platform::windows {
 
 namespace {
@@ -83,7 +85,7 @@ void GdiCanvas::fillRect(const PixelRect& rect, Rgb colour) {
 }
 
 void GdiCanvas::select(const FontRequest& font) {
-    const HFONT handle = fonts_.font(font);
+    const HFONT handle = fonts_.font(font).handle;
     if (handle != selected_) {
         SelectObject(dc_, handle);
         selected_ = handle;
@@ -107,11 +109,7 @@ int GdiCanvas::textWidth(const FontRequest& font, TextView run) {
     if (run.empty()) {
         return 0;
     }
-    select(font);
-    const std::wstring wide = toWide(run);
-    SIZE size{};
-    GetTextExtentPoint32W(dc_, wide.data(), static_cast<int>(wide.size()), &size);
-    return static_cast<int>(size.cx);
+    return fonts_.positions(fonts_.font(font), run).back();
 }
 
 void GdiCanvas::drawText(const FontRequest& font, TextView run, int x, int top, Rgb colour) {
@@ -120,8 +118,14 @@ void GdiCanvas::drawText(const FontRequest& font, TextView run, int x, int top, 
     }
     select(font);
     const std::wstring wide = toWide(run);
+    // Each character at its place by the design advances (see fonts.h).
+    const std::vector<int> positions = fonts_.positions(fonts_.font(font), run);
+    std::vector<INT> steps(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        steps[i] = positions[i + 1] - positions[i];
+    }
     SetTextColor(dc_, colourRef(colour));
-    ExtTextOutW(dc_, x, top, 0, nullptr, wide.data(), static_cast<UINT>(wide.size()), nullptr);
+    ExtTextOutW(dc_, x, top, 0, nullptr, wide.data(), static_cast<UINT>(wide.size()), steps.data());
 }
 
 void GdiCanvas::drawImage(const Image& image, int x, int y) {
