@@ -52,7 +52,7 @@ if [ "$frame" = 1 ]; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
 fi
@@ -67,11 +67,14 @@ window=$(timeout 20 xdotool search --sync --name '^Pravelon \(Installatore Unive
 sleep 1
 
 mkdir -p "$(dirname "$output")"
+target="$window"
 if [ "$frame" = 1 ]; then
-    xwd -id "$window" -frame -silent | convert xwd:- "png:$output"
-else
-    xwd -id "$window" -silent | convert xwd:- "png:$output"
+    # The window manager's frame is the client's parent.
+    parent=$(xwininfo -tree -id "$window" | awk '/Parent window id/ {print $4}')
+    root=$(xwininfo -root | awk '/Window id/ {print $4}')
+    [ -n "$parent" ] && [ "$parent" != "$root" ] && target="$parent"
 fi
+xwd -id "$target" -silent | convert xwd:- "png:$output"
 
 # Press E S C I (its centre, from the window's layout in twips).
 x=$(( (4746 + 1488 / 2) * dpi / 1440 ))
