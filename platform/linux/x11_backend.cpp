@@ -894,7 +894,11 @@ void X11Backend::runEventLoop() {
 }
 
 void X11Backend::terminate(ExitStatus status) {
+    const bool usedFonts = impl_->display != nullptr;
     impl_->closeDisplay();
+    if (usedFonts) {
+        FcFini(); // fontconfig's caches, now that Xft has let go of every font
+    }
     std::fflush(nullptr);
     std::exit(static_cast<int>(status));
 }

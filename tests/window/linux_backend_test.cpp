@@ -8,6 +8,7 @@
 #include "platform/runtime_error.h"
 #include "platform/testing/recording_canvas.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,14 @@
 #include <string>
 
 namespace {
+
+// Fontconfig's caches go when the tests are done, as they do when the program ends.
+class FontconfigEnvironment : public ::testing::Environment {
+  public:
+    void TearDown() override { FcFini(); }
+};
+const auto* const fontconfigEnvironment =
+    ::testing::AddGlobalTestEnvironment(new FontconfigEnvironment);
 
 using platform::Text;
 using platform::TextView;
