@@ -72,7 +72,9 @@ std::int16_t toTwips(int pixels, int dpi) {
     return static_cast<std::int16_t>(std::clamp<long>(twips, 0, MaxTwips));
 }
 
-int scaled(int pixelsAt96, int dpi) { return (pixelsAt96 * dpi + 48) / 96; }
+int scaled(int pixelsAt96, int dpi) {
+    return (pixelsAt96 * dpi + 48) / 96;
+}
 } // namespace
 
 MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, int dpi,

@@ -144,8 +144,8 @@ struct FormWindow {
     }
 
     void present(int x, int y, int w, int h) const {
-        XCopyArea(display, buffer, id, gc, x, y, static_cast<unsigned>(w),
-                  static_cast<unsigned>(h), x, y);
+        XCopyArea(display, buffer, id, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                  x, y);
     }
     void redraw() {
         renderer->paint(*canvas, state);
@@ -313,11 +313,9 @@ struct X11Backend::Impl {
                 XrmDestroyDatabase(database);
             }
         }
-        return linux_system::chooseDpi(override,
-                                       xftDpi ? std::optional<std::string_view>(*xftDpi)
-                                              : std::nullopt,
-                                       DisplayWidth(display, screen),
-                                       DisplayWidthMM(display, screen));
+        return linux_system::chooseDpi(
+            override, xftDpi ? std::optional<std::string_view>(*xftDpi) : std::nullopt,
+            DisplayWidth(display, screen), DisplayWidthMM(display, screen));
     }
 
     // Whether an EWMH window manager runs (it then gives the focus and draws the frame).
@@ -406,8 +404,8 @@ struct X11Backend::Impl {
         auto window = std::make_unique<FormWindow>();
         window->display = display;
         window->form = &form;
-        window->renderer = std::make_unique<FormRenderer>(
-            form, dpi, [this](ImageId id, int width, int height) {
+        window->renderer =
+            std::make_unique<FormRenderer>(form, dpi, [this](ImageId id, int width, int height) {
                 return images.get(id, width, height);
             });
         window->width = std::max(1, window->renderer->clientWidth());
@@ -426,14 +424,14 @@ struct X11Backend::Impl {
         attributes.border_pixel = BlackPixel(display, screen);
         attributes.bit_gravity = NorthWestGravity;
         attributes.event_mask = WindowEvents;
-        window->id = XCreateWindow(display, root, x, y, static_cast<unsigned>(window->width),
-                                   static_cast<unsigned>(window->height), 0, depth, InputOutput,
-                                   DefaultVisual(display, screen),
-                                   CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask,
-                                   &attributes);
-        window->buffer = XCreatePixmap(display, window->id, static_cast<unsigned>(window->width),
-                                       static_cast<unsigned>(window->height),
-                                       static_cast<unsigned>(depth));
+        window->id =
+            XCreateWindow(display, root, x, y, static_cast<unsigned>(window->width),
+                          static_cast<unsigned>(window->height), 0, depth, InputOutput,
+                          DefaultVisual(display, screen),
+                          CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &attributes);
+        window->buffer =
+            XCreatePixmap(display, window->id, static_cast<unsigned>(window->width),
+                          static_cast<unsigned>(window->height), static_cast<unsigned>(depth));
         XGCValues values{};
         values.graphics_exposures = False;
         window->gc = XCreateGC(display, window->id, GCGraphicsExposures, &values);
@@ -512,8 +510,7 @@ struct X11Backend::Impl {
         event.xclient.format = 32;
         event.xclient.data.l[0] = 1; // asked for by the application
         event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
-                   &event);
+        XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
     }
 
     static bool countsForFocus(const XFocusChangeEvent& focus) {
@@ -677,8 +674,8 @@ struct X11Backend::Impl {
         {
             XftCanvas measure(display, screen, scratch, *fonts);
             const int screenWidth = DisplayWidth(display, screen);
-            layout = std::make_unique<MessageBoxForm>(measure, text, title, dpi,
-                                                      screenWidth * 9 / 10);
+            layout =
+                std::make_unique<MessageBoxForm>(measure, text, title, dpi, screenWidth * 9 / 10);
         }
         // Destroyed before the layout it draws.
         std::unique_ptr<FormWindow> window =
@@ -727,7 +724,6 @@ struct X11Backend::Impl {
         }
         XSync(display, False);
     }
-
 };
 
 X11Backend::X11Backend() : impl_(std::make_unique<Impl>()) {}
@@ -756,7 +752,9 @@ bool X11Backend::connect() {
     return true;
 }
 
-bool X11Backend::connected() const { return impl_->display != nullptr; }
+bool X11Backend::connected() const {
+    return impl_->display != nullptr;
+}
 
 std::string X11Backend::noDisplayMessage() const {
     const char* name = std::getenv("DISPLAY");
@@ -792,9 +790,13 @@ void X11Backend::setPointer(std::int16_t code) {
     impl_->applyPointer();
 }
 
-Text X11Backend::executableFolder() { return linux_system::executableFolder(); }
+Text X11Backend::executableFolder() {
+    return linux_system::executableFolder();
+}
 
-Date X11Backend::today() { return linux_system::today(); }
+Date X11Backend::today() {
+    return linux_system::today();
+}
 
 const ShortDateForm& X11Backend::dateForm() {
     if (!dateForm_) {
@@ -803,9 +805,13 @@ const ShortDateForm& X11Backend::dateForm() {
     return *dateForm_;
 }
 
-Text X11Backend::dateToText(Date date) { return formatGeneralDate(date, dateForm()); }
+Text X11Backend::dateToText(Date date) {
+    return formatGeneralDate(date, dateForm());
+}
 
-Date X11Backend::dateFromText(const Text& text) { return parseDateValue(text, dateForm()); }
+Date X11Backend::dateFromText(const Text& text) {
+    return parseDateValue(text, dateForm());
+}
 
 std::uint32_t X11Backend::windowsDirectoryA(char* buffer, std::uint32_t size) {
     // There is no Windows directory on Linux.
@@ -829,7 +835,9 @@ void X11Backend::loadForm(const FormDescription& form) {
     x.applyPointer();
 }
 
-bool X11Backend::formLoaded() const { return impl_->mainLoaded; }
+bool X11Backend::formLoaded() const {
+    return impl_->mainLoaded;
+}
 
 void X11Backend::showForm() {
     Impl& x = *impl_;
@@ -882,7 +890,9 @@ void X11Backend::setCaption(TextView control, const Text& caption) {
     XFlush(x.display);
 }
 
-bool X11Backend::anyWindowOpen() const { return impl_->main != nullptr; }
+bool X11Backend::anyWindowOpen() const {
+    return impl_->main != nullptr;
+}
 
 void X11Backend::runEventLoop() {
     Impl& x = *impl_;

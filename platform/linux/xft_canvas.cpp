@@ -102,8 +102,8 @@ XftCanvas::~XftCanvas() {
 }
 
 const XftColor& XftCanvas::colour(Rgb rgb) {
-    const std::uint32_t key = (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) |
-                              std::uint32_t{rgb.blue};
+    const std::uint32_t key =
+        (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | std::uint32_t{rgb.blue};
     if (const auto it = colours_.find(key); it != colours_.end()) {
         return it->second;
     }
@@ -208,8 +208,7 @@ void XftCanvas::drawImage(const Image& image, int x, int y) {
     ximage->data = nullptr; // the vector owns the pixels
     XDestroyImage(ximage);
     Picture source = XRenderCreatePicture(display_, pixmap, format, 0, nullptr);
-    XRenderComposite(display_, PictOpOver, source, 0, destination, 0, 0, 0, 0, x, y, width,
-                     height);
+    XRenderComposite(display_, PictOpOver, source, 0, destination, 0, 0, 0, 0, x, y, width, height);
     XRenderFreePicture(display_, source);
     XFreeGC(display_, gc);
     XFreePixmap(display_, pixmap);

@@ -115,24 +115,23 @@ class ChooseDpi : public ::testing::TestWithParam<DpiCase> {};
 
 TEST_P(ChooseDpi, PicksTheFirstSensibleSource) {
     const DpiCase& c = GetParam();
-    EXPECT_EQ(platform::linux_system::chooseDpi(c.override, c.xftDpi, c.widthPixels,
-                                                c.widthMillimetres),
-              c.expected);
+    EXPECT_EQ(
+        platform::linux_system::chooseDpi(c.override, c.xftDpi, c.widthPixels, c.widthMillimetres),
+        c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ChooseDpi,
-    ::testing::Values(
-        DpiCase{"nothing_known", std::nullopt, std::nullopt, 0, 0, 96},
-        DpiCase{"physical_96", std::nullopt, std::nullopt, 1280, 339, 96},
-        DpiCase{"physical_144", std::nullopt, std::nullopt, 1920, 339, 144},
-        DpiCase{"physical_absurd", std::nullopt, std::nullopt, 1280, 10, 96},
-        DpiCase{"xft_over_physical", std::nullopt, "120", 1920, 339, 120},
-        DpiCase{"xft_fraction", std::nullopt, "143.9", 1280, 339, 144},
-        DpiCase{"override_over_all", "144", "120", 1280, 339, 144},
-        DpiCase{"override_garbage", "lots", "120", 1280, 339, 120},
-        DpiCase{"override_out_of_range", "2000", std::nullopt, 1280, 339, 96},
-        DpiCase{"xft_garbage", std::nullopt, "abc", 1920, 339, 144}),
+    ::testing::Values(DpiCase{"nothing_known", std::nullopt, std::nullopt, 0, 0, 96},
+                      DpiCase{"physical_96", std::nullopt, std::nullopt, 1280, 339, 96},
+                      DpiCase{"physical_144", std::nullopt, std::nullopt, 1920, 339, 144},
+                      DpiCase{"physical_absurd", std::nullopt, std::nullopt, 1280, 10, 96},
+                      DpiCase{"xft_over_physical", std::nullopt, "120", 1920, 339, 120},
+                      DpiCase{"xft_fraction", std::nullopt, "143.9", 1280, 339, 144},
+                      DpiCase{"override_over_all", "144", "120", 1280, 339, 144},
+                      DpiCase{"override_garbage", "lots", "120", 1280, 339, 120},
+                      DpiCase{"override_out_of_range", "2000", std::nullopt, 1280, 339, 96},
+                      DpiCase{"xft_garbage", std::nullopt, "abc", 1920, 339, 144}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FontCase {
