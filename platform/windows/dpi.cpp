@@ -4,8 +4,7 @@ namespace platform::windows {
 
 namespace {
 
-template <typename Function>
-Function user32Function(const char* name) {
+template <typename Function> Function user32Function(const char* name) {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     const FARPROC address = user32 == nullptr ? nullptr : GetProcAddress(user32, name);
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
@@ -30,7 +29,8 @@ int dpiOfWindow(HWND window) {
 }
 
 SIZE windowSizeForClient(int width, int height, DWORD style, DWORD exStyle, int dpi) {
-    static const auto adjustForDpi = user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    static const auto adjustForDpi =
+        user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
     RECT frame{0, 0, width, height};
     if (adjustForDpi != nullptr) {
         adjustForDpi(&frame, style, FALSE, exStyle, static_cast<UINT>(dpi));

@@ -25,13 +25,17 @@ bool systemHasFamily(HDC dc, const std::wstring& family) {
 
 HFONT createFont(int emHeight, const FontRequest& request, const std::wstring& face) {
     // A negative height asks for the em size rather than the cell height.
-    return CreateFontW(-emHeight, 0, 0, 0, request.weight, request.italic ? TRUE : FALSE, FALSE, FALSE, ANSI_CHARSET,
-                       OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       face.c_str());
+    return CreateFontW(-emHeight, 0, 0, 0, request.weight, request.italic ? TRUE : FALSE, FALSE,
+                       FALSE, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit < 0xE000;
+}
 
 } // namespace
 
@@ -46,7 +50,12 @@ std::vector<std::wstring> fontFamilies(TextView requested) {
         return {family, L"Liberation Sans", L"Arimo", L"DejaVu Sans"};
     }
     if (requested == u"Elephant") {
-        return {family, L"C059", L"Century Schoolbook L", L"Century Schoolbook", L"Georgia", L"Liberation Serif",
+        return {family,
+                L"C059",
+                L"Century Schoolbook L",
+                L"Century Schoolbook",
+                L"Georgia",
+                L"Liberation Serif",
                 L"Times New Roman"};
     }
     return {family, L"Liberation Sans", L"Arial"};
@@ -80,7 +89,8 @@ const std::wstring& FontCache::faceFor(TextView family) {
 }
 
 GdiFont& FontCache::font(const FontRequest& request) {
-    const Key key{std::u16string(request.family), request.pixelSize, request.weight, request.italic};
+    const Key key{std::u16string(request.family), request.pixelSize, request.weight,
+                  request.italic};
     const auto found = fonts_.find(key);
     if (found != fonts_.end()) {
         return found->second;
@@ -110,7 +120,8 @@ int FontCache::advance(GdiFont& font, TextView run, std::size_t index) {
     if (isLowSurrogate(unit) && index > 0 && isHighSurrogate(run[index - 1])) {
         return 0; // counted with its high half
     }
-    const bool pair = isHighSurrogate(unit) && index + 1 < run.size() && isLowSurrogate(run[index + 1]);
+    const bool pair =
+        isHighSurrogate(unit) && index + 1 < run.size() && isLowSurrogate(run[index + 1]);
     if (!pair) {
         const auto known = font.advances.find(unit);
         if (known != font.advances.end()) {
@@ -134,7 +145,8 @@ std::vector<int> FontCache::positions(GdiFont& font, TextView run) {
     for (std::size_t i = 0; i < run.size(); ++i) {
         designUnits += advance(font, run, i);
         // Rounded to the nearest pixel from the start of the run, so that no error adds up.
-        result[i + 1] = static_cast<int>((designUnits * font.pixelSize * 2 + font.emSquare) / (2LL * font.emSquare));
+        result[i + 1] = static_cast<int>((designUnits * font.pixelSize * 2 + font.emSquare) /
+                                         (2LL * font.emSquare));
     }
     return result;
 }

@@ -8,7 +8,9 @@ namespace platform::windows {
 
 namespace {
 
-COLORREF colourRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
+COLORREF colourRef(Rgb colour) {
+    return RGB(colour.red, colour.green, colour.blue);
+}
 
 // `over` laid on `under` with `alpha` (0..255); both 0x..RRGGBB.
 std::uint32_t blend(std::uint32_t under, std::uint32_t over, std::uint32_t alpha) {
@@ -100,7 +102,8 @@ FontMetrics GdiCanvas::fontMetrics(const FontRequest& font) {
     }
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc_, &metrics);
-    const FontMetrics result{static_cast<int>(metrics.tmAscent), static_cast<int>(metrics.tmDescent)};
+    const FontMetrics result{static_cast<int>(metrics.tmAscent),
+                             static_cast<int>(metrics.tmDescent)};
     metrics_.emplace(selected_, result);
     return result;
 }
@@ -135,7 +138,8 @@ void GdiCanvas::drawImage(const Image& image, int x, int y) {
     }
     GdiFlush(); // GDI's pending drawing reaches the bitmap before its pixels are touched
     for (int row = area.y; row < area.bottom(); ++row) {
-        const std::uint32_t* source = image.pixels.data() + static_cast<std::size_t>(row - y) * image.width;
+        const std::uint32_t* source =
+            image.pixels.data() + static_cast<std::size_t>(row - y) * image.width;
         std::uint32_t* target = pixels_ + static_cast<std::size_t>(row) * width_;
         for (int column = area.x; column < area.right(); ++column) {
             const std::uint32_t pixel = source[column - x];

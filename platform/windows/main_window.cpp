@@ -35,7 +35,8 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
 }
 
 HICON loadIcon(HINSTANCE instance, int size) {
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IconGroup), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IconGroup), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
 } // namespace
@@ -47,8 +48,9 @@ MainWindow::MainWindow(HINSTANCE instance, const FormDescription& form) : form_(
 
     registerClass(instance, procedure);
     const std::wstring title = toWide(form.caption);
-    window_ = CreateWindowExW(ExStyle, ClassName, title.c_str(), Style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    window_ =
+        CreateWindowExW(ExStyle, ClassName, title.c_str(), Style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (window_ == nullptr) {
         raiseError(error_number::OutOfMemory);
     }
@@ -72,8 +74,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::layOut(int dpi) {
-    renderer_ = std::make_unique<FormRenderer>(
-        form_, dpi, [this](ImageId id, int width, int height) { return pictures_.get(id, width, height); });
+    renderer_ =
+        std::make_unique<FormRenderer>(form_, dpi, [this](ImageId id, int width, int height) {
+            return pictures_.get(id, width, height);
+        });
     button_ = renderer_->find(form_.clickControl);
     canvas_.resize(renderer_->clientWidth(), renderer_->clientHeight());
     invalidate();
@@ -81,8 +85,8 @@ void MainWindow::layOut(int dpi) {
 
 // Sizes the frame around the client area; without a place, centres it on its monitor.
 void MainWindow::fitToClientArea(const POINT* topLeft) {
-    const SIZE size =
-        windowSizeForClient(renderer_->clientWidth(), renderer_->clientHeight(), Style, ExStyle, renderer_->dpi());
+    const SIZE size = windowSizeForClient(renderer_->clientWidth(), renderer_->clientHeight(),
+                                          Style, ExStyle, renderer_->dpi());
     POINT place{};
     if (topLeft != nullptr) {
         place = *topLeft;
@@ -94,7 +98,8 @@ void MainWindow::fitToClientArea(const POINT* topLeft) {
         place.x = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
         place.y = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
     }
-    SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::show() {
@@ -103,7 +108,9 @@ void MainWindow::show() {
     UpdateWindow(window_);
 }
 
-void MainWindow::repaint() { RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+void MainWindow::repaint() {
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
 
 void MainWindow::setCaption(TextView control, const Text& caption) {
     const int position = renderer_->find(control);
@@ -143,7 +150,8 @@ void MainWindow::click() {
 
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -221,15 +229,16 @@ void MainWindow::onPaint() {
         dirty_ = false;
     }
     const RECT& area = paint.rcPaint;
-    BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, canvas_.dc(), area.left,
-           area.top, SRCCOPY);
+    BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top,
+           canvas_.dc(), area.left, area.top, SRCCOPY);
     EndPaint(window_, &paint);
 }
 
 LRESULT MainWindow::onActivate(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = DefWindowProcW(window_, WM_ACTIVATE, wParam, lParam); // takes the focus
     const WORD state = LOWORD(wParam);
-    if ((state == WA_ACTIVE || state == WA_CLICKACTIVE) && !ending_ && form_.onActivate != nullptr) {
+    if ((state == WA_ACTIVE || state == WA_CLICKACTIVE) && !ending_ &&
+        form_.onActivate != nullptr) {
         runEntryPoint(form_.onActivate);
     }
     return result;
@@ -297,7 +306,9 @@ void MainWindow::onClose() {
     }
 }
 
-void MainWindow::onDestroy() { PostQuitMessage(0); }
+void MainWindow::onDestroy() {
+    PostQuitMessage(0);
+}
 
 void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
     layOut(dpi);

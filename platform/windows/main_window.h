@@ -63,8 +63,8 @@ class MainWindow {
     PictureCache pictures_;
     std::unique_ptr<FormRenderer> renderer_;
     RenderState state_;
-    int button_ = -1;     // the control whose activation runs the click handler
-    bool dirty_ = true;   // the off-screen bitmap must be painted again
+    int button_ = -1;       // the control whose activation runs the click handler
+    bool dirty_ = true;     // the off-screen bitmap must be painted again
     bool tracking_ = false; // the mouse went down on the button and is held
     bool spaceDown_ = false;
     bool ending_ = false;

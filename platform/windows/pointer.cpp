@@ -7,7 +7,9 @@ namespace {
 constexpr std::int16_t BusyCode = 11;
 bool busy = false;
 
-HCURSOR currentCursor() { return LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW); }
+HCURSOR currentCursor() {
+    return LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW);
+}
 
 // Whether the pointer lies over a window of this program's thread.
 bool overOwnWindow() {

@@ -56,7 +56,8 @@ std::string toAnsi(const Text& text) {
     }
     const std::wstring wide = toWide(text);
     const int length = static_cast<int>(wide.size());
-    const int needed = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    const int needed =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     if (needed <= 0) {
         raiseError(error_number::InvalidCall);
     }
@@ -82,7 +83,8 @@ Text fromAnsi(const std::string& bytes) {
 Text executableFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             raiseError(error_number::InvalidCall);
         }
@@ -122,7 +124,8 @@ Text dateToText(Date date) {
 Date dateFromText(const Text& text) {
     std::wstring wide = toWide(text);
     DATE date = 0.0;
-    const HRESULT result = VarDateFromStr(wide.data(), LOCALE_USER_DEFAULT, VAR_DATEVALUEONLY, &date);
+    const HRESULT result =
+        VarDateFromStr(wide.data(), LOCALE_USER_DEFAULT, VAR_DATEVALUEONLY, &date);
     if (FAILED(result)) {
         raiseConversionError(result);
     }

@@ -23,13 +23,21 @@ Text withLineFeeds(TextView text) {
     return shown;
 }
 
-WindowsBackend::WindowsBackend(HINSTANCE instance) : instance_(instance) { installBackend(this); }
+WindowsBackend::WindowsBackend(HINSTANCE instance) : instance_(instance) {
+    installBackend(this);
+}
 
-WindowsBackend::~WindowsBackend() { installBackend(nullptr); }
+WindowsBackend::~WindowsBackend() {
+    installBackend(nullptr);
+}
 
-void WindowsBackend::beep() { MessageBeep(MB_OK); }
+void WindowsBackend::beep() {
+    MessageBeep(MB_OK);
+}
 
-HWND WindowsBackend::owner() const { return anyWindowOpen() ? window_->handle() : nullptr; }
+HWND WindowsBackend::owner() const {
+    return anyWindowOpen() ? window_->handle() : nullptr;
+}
 
 void WindowsBackend::messageBox(const Text& text, std::int32_t style, const Text& title) {
     const std::wstring shown = toWide(withLineFeeds(text));
@@ -37,28 +45,48 @@ void WindowsBackend::messageBox(const Text& text, std::int32_t style, const Text
     MessageBoxW(owner(), shown.c_str(), caption.c_str(), static_cast<UINT>(style));
 }
 
-void WindowsBackend::setPointer(std::int16_t code) { setPointerCode(code); }
+void WindowsBackend::setPointer(std::int16_t code) {
+    setPointerCode(code);
+}
 
-Text WindowsBackend::executableFolder() { return windows::executableFolder(); }
-Date WindowsBackend::today() { return windows::today(); }
-Text WindowsBackend::dateToText(Date date) { return windows::dateToText(date); }
-Date WindowsBackend::dateFromText(const Text& text) { return windows::dateFromText(text); }
+Text WindowsBackend::executableFolder() {
+    return windows::executableFolder();
+}
+Date WindowsBackend::today() {
+    return windows::today();
+}
+Text WindowsBackend::dateToText(Date date) {
+    return windows::dateToText(date);
+}
+Date WindowsBackend::dateFromText(const Text& text) {
+    return windows::dateFromText(text);
+}
 
 std::uint32_t WindowsBackend::windowsDirectoryA(char* buffer, std::uint32_t size) {
     return windows::windowsDirectoryA(buffer, size);
 }
 
-std::string WindowsBackend::toAnsi(const Text& text) { return windows::toAnsi(text); }
-Text WindowsBackend::fromAnsi(const std::string& bytes) { return windows::fromAnsi(bytes); }
+std::string WindowsBackend::toAnsi(const Text& text) {
+    return windows::toAnsi(text);
+}
+Text WindowsBackend::fromAnsi(const std::string& bytes) {
+    return windows::fromAnsi(bytes);
+}
 
 void WindowsBackend::loadForm(const FormDescription& form) {
     window_ = std::make_unique<MainWindow>(instance_, form);
 }
 
-void WindowsBackend::showForm() { window_->show(); }
-void WindowsBackend::repaintForm() { window_->repaint(); }
+void WindowsBackend::showForm() {
+    window_->show();
+}
+void WindowsBackend::repaintForm() {
+    window_->repaint();
+}
 
-void WindowsBackend::setCaption(TextView control, const Text& caption) { window_->setCaption(control, caption); }
+void WindowsBackend::setCaption(TextView control, const Text& caption) {
+    window_->setCaption(control, caption);
+}
 
 void WindowsBackend::runEventLoop() {
     MSG message{};
@@ -77,7 +105,8 @@ void WindowsBackend::terminate(ExitStatus status) {
 }
 
 void WindowsBackend::reportUnhandledError(const ErrorInfo& error) {
-    const Text text = u"Errore di run-time '" + decimal(error.number) + u"':\r\n\r\n" + error.description;
+    const Text text =
+        u"Errore di run-time '" + decimal(error.number) + u"':\r\n\r\n" + error.description;
     const std::wstring shown = toWide(text);
     const std::wstring caption = toWide(ProgramTitle);
     MessageBoxW(owner(), shown.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);

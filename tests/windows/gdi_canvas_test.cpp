@@ -54,7 +54,8 @@ TEST_F(GdiCanvasTest, FillsInsideTheClipOnly) {
 TEST_F(GdiCanvasTest, ImagesLeaveTheirTransparentPixelsAndKeepToTheClip) {
     canvas.fillRect({0, 0, 40, 30}, Rgb{192, 192, 192});
     // 3 x 2: opaque red, transparent, opaque blue / transparent, opaque green, opaque white.
-    const platform::Image image{3, 2, {0xFFFF0000, 0x00123456, 0xFF0000FF, 0x00FFFFFF, 0xFF00FF00, 0xFFFFFFFF}};
+    const platform::Image image{
+        3, 2, {0xFFFF0000, 0x00123456, 0xFF0000FF, 0x00FFFFFF, 0xFF00FF00, 0xFFFFFFFF}};
     canvas.setClip({5, 5, 2, 2}); // the third column lies outside
     canvas.drawImage(image, 5, 5);
     EXPECT_EQ(at(5, 5), 0xFF0000u);
@@ -149,7 +150,8 @@ TEST(WindowsFonts, EveryLineOfTheNotesFitsItsBox) {
     GdiCanvas canvas(fonts);
     canvas.resize(renderer.clientWidth(), renderer.clientHeight());
     const int width = renderer.controlRect(label).width - 2 * platform::SunkenBorderWidth;
-    const auto lines = platform::layoutText(canvas, renderer.font(label), *notes, width, platform::Alignment::Left);
+    const auto lines = platform::layoutText(canvas, renderer.font(label), *notes, width,
+                                            platform::Alignment::Left);
     ASSERT_EQ(lines.size(), 8u);
     for (const auto& line : lines) {
         EXPECT_LE(line.width, width) << platform::toUtf8(line.text);

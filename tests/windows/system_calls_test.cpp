@@ -132,10 +132,10 @@ struct DateCase {
 };
 
 const std::vector<DateCase> dateCases = {
-    {{100, 1, 1}, {}},         {{1899, 12, 29}, {6, 0, 0}}, {{1899, 12, 30}, {}},
-    {{1899, 12, 31}, {}},      {{1900, 2, 28}, {}},         {{2000, 2, 29}, {23, 59, 59}},
-    {{2024, 12, 5}, {}},       {{2026, 1, 1}, {}},          {{2029, 12, 31}, {12, 30, 0}},
-    {{2030, 1, 1}, {}},        {{9999, 12, 31}, {}},
+    {{100, 1, 1}, {}},    {{1899, 12, 29}, {6, 0, 0}}, {{1899, 12, 30}, {}},
+    {{1899, 12, 31}, {}}, {{1900, 2, 28}, {}},         {{2000, 2, 29}, {23, 59, 59}},
+    {{2024, 12, 5}, {}},  {{2026, 1, 1}, {}},          {{2029, 12, 31}, {12, 30, 0}},
+    {{2030, 1, 1}, {}},   {{9999, 12, 31}, {}},
 };
 
 TEST_F(WindowsSystemTest, DatesGoToTextAndBackInTheRegionalForm) {
@@ -154,7 +154,8 @@ TEST_F(WindowsSystemTest, DatesGoToTextAndBackInTheRegionalForm) {
 
 TEST_F(WindowsSystemTest, TextGivesTheTimeOfDayOnlyWhenTheDateHasOne) {
     const Text whole = platform::windows::dateToText(platform::makeDate({2024, 12, 5}));
-    const Text withTime = platform::windows::dateToText(platform::makeDate({2024, 12, 5}, {10, 30, 15}));
+    const Text withTime =
+        platform::windows::dateToText(platform::makeDate({2024, 12, 5}, {10, 30, 15}));
     EXPECT_EQ(whole.find(u':'), Text::npos);
     EXPECT_NE(withTime.find(u':'), Text::npos);
     EXPECT_EQ(withTime.substr(0, whole.size()), whole);
