@@ -234,6 +234,19 @@ class WineDisplay:
     def xdotool(self, *arguments):
         self.run(["xdotool"] + list(arguments))
 
+    def set_logical_dpi(self, dpi):
+        """The prefix's DPI setting (None: the default, 96), read by programs started after."""
+        key = r"HKCU\Control Panel\Desktop"
+        if dpi is None:
+            command = ["wine", "reg", "delete", key, "/v", "LogPixels", "/f"]
+        else:
+            command = ["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                       str(dpi), "/f"]
+        subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=END_TIMEOUT)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=END_TIMEOUT)
+
 
 def ended(process, timeout=END_TIMEOUT):
     try:
@@ -302,6 +315,31 @@ class MainWindow(unittest.TestCase):
             self.assertIn('_NET_WM_NAME(UTF8_STRING) = "%s"' % MAIN_TITLE, properties)
             display.xdotool("key", "Return")
             self.assertEqual(ended(process), 0)
+
+    def test_144_dpi(self):
+        # The system's DPI setting, for this test only: the program lays itself out at it.
+        # (Wine tells every program the real DPI; on Windows the manifest's DPI awareness,
+        # which the PE test checks, is what makes it so.)
+        with WineDisplay() as display:
+            display.set_logical_dpi(144)
+            try:
+                process = display.start(PROGRAM)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                _, _, width, height = display.geometry(window)
+                self.assertLessEqual(abs(width - 1107), 1, (width, height))
+                self.assertLessEqual(abs(height - 818), 1, (width, height))
+                notes = inset(pixel_rect(NOTES, 144), 3)
+                picture = wait_until(lambda: (lambda p: p if p.dark_rows(notes) else None)(
+                    display.capture(window)), START_TIMEOUT, "the notes")
+                saved = display.save(window, "pravelon-windows-144")
+                lines = text_lines(picture.dark_rows(notes))
+                self.assertEqual(len(lines), 8, "lines of notes at 144 DPI (picture: %s)" % saved)
+                self.assertGreater(picture.share_of(inset(pixel_rect(BUTTON, 144), 6), BUTTON_FACE),
+                                   0.4, saved)
+                display.xdotool("key", "--window", window, "Return")
+                self.assertEqual(ended(process), 0)
+            finally:
+                display.set_logical_dpi(None)
 
     def test_not_resizable_under_a_window_manager(self):
         with WineDisplay(window_manager=True) as display:
