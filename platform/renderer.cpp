@@ -196,8 +196,8 @@ int FormRenderer::buttonAt(int x, int y) const {
 }
 
 FontRequest FormRenderer::font(int control) const {
-    const FontSpec& spec = form_.controls[static_cast<std::size_t>(control)].font;
-    return FontRequest{spec.family, fontPixelSize(spec, dpi_), spec.weight, spec.italic};
+    const FontSpec& stored = form_.controls[static_cast<std::size_t>(control)].font;
+    return FontRequest{stored.family, fontPixelSize(stored, dpi_), stored.weight, stored.italic};
 }
 
 TextView FormRenderer::caption(const RenderState& state, int control) const {
