@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the start-up benchmark on its own virtual display: pravelon beside the bare Xlib+Xft
-# baseline. Usage: bench/run.sh [RUNS]
+# Runs the start-up benchmarks on a virtual display of their own: pravelon beside the bare
+# Xlib+Xft baseline, then Pravelon.exe under Wine beside the bare GDI baseline.
+# Usage: bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
@@ -12,4 +13,16 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display build/linux/bench/startup_bench "$runs" build/linux/pravelon build/linux/bench/bare_xft_window
+export DISPLAY=$display
+
+echo "== Linux: pravelon beside a bare Xlib+Xft program =="
+build/linux/bench/startup_bench "$runs" build/linux/pravelon build/linux/bench/bare_xft_window
+
+if [ -f cmake/mingw-w64-x86_64.cmake ] && command -v wine >/dev/null; then
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows -j "$(nproc)" --target Pravelon bare_gdi_window >/dev/null
+    echo "== Windows under Wine: Pravelon.exe beside a bare GDI program =="
+    build/linux/bench/startup_bench "$runs" "cmake/wine-run.sh build/windows/Pravelon.exe" \
+        "cmake/wine-run.sh build/windows/bare_gdi_window.exe"
+    echo "Pravelon.exe: $(stat -c %s build/windows/Pravelon.exe) bytes"
+fi

@@ -1,6 +1,11 @@
 // Start-up benchmark: how long from starting a program until its window shows the general
-// notes, and its peak memory, for the real program beside the bare Xlib+Xft baseline. Runs the
-// two alternately on the display in DISPLAY, prints both and their ratio.
+// notes, and its peak memory, for the real program beside a bare baseline. Runs the two
+// alternately on the display in DISPLAY and prints both and their ratio.
+//
+//   startup_bench RUNS "PROGRAM [ARGS]" "BASELINE [ARGS]"
+//
+// Each command's first run finds where its notes box is (the largest area of the box's light
+// grey, (224,224,224)); the timed runs then watch that box until text shows in it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -13,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,45 +27,85 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The general-notes box of the window at 96 DPI, in client pixels.
-constexpr int NotesX = 94, NotesY = 276, NotesWidth = 545, NotesHeight = 158;
-constexpr int ClientWidth = 738, ClientHeight = 545;
+constexpr int NotesWidth = 545, NotesHeight = 158; // the notes box at 96 DPI
+
+struct Box {
+    int x = 0;
+    int y = 0;
+};
 
 struct Sample {
     double milliseconds;
     long peakKilobytes;
 };
 
+bool isBoxGrey(unsigned long pixel) {
+    const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r > 214 && r < 234 && g > 214 && g < 234 && b > 214 && b < 234;
+}
+
+bool isDark(unsigned long pixel) {
+    return ((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96;
+}
+
 // True once the notes box is on screen with text in it.
-bool notesShown(Display* display, int originX, int originY) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), originX + NotesX,
-                              originY + NotesY, NotesWidth, NotesHeight, AllPlanes, ZPixmap);
+bool notesShown(Display* display, Box box) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), box.x, box.y, NotesWidth,
+                              NotesHeight, AllPlanes, ZPixmap);
     if (image == nullptr) {
         return false;
     }
-    long light = 0;
-    long dark = 0;
+    long light = 0, dark = 0;
     for (int y = 0; y < NotesHeight; y += 2) {
         for (int x = 0; x < NotesWidth; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-            if (r > 214 && r < 234 && g > 214 && g < 234 && b > 214 && b < 234) {
-                ++light;
-            } else if (r < 96 && g < 96 && b < 96) {
-                ++dark;
+            light += isBoxGrey(pixel) ? 1 : 0;
+            dark += isDark(pixel) ? 1 : 0;
+        }
+    }
+    XDestroyImage(image);
+    return light * 10 > (NotesHeight / 2) * NotesWidth * 4 && dark > 200;
+}
+
+// The notes box is the bottom of the light-grey area (the heading box above it has the same
+// colour and width).
+bool locate(Display* display, Box& box) {
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    int left = width, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        int run = 0;
+        for (int x = 0; x < width; ++x) {
+            run = isBoxGrey(XGetPixel(image, x, y)) ? run + 1 : 0;
+            if (run == 300) {
+                left = std::min(left, x - 299);
+                bottom = y;
             }
         }
     }
     XDestroyImage(image);
-    const long total = (NotesHeight / 2) * NotesWidth;
-    return light * 10 > total * 4 && dark > 200;
+    if (bottom < 0) {
+        return false;
+    }
+    box = {left, bottom + 1 - NotesHeight + 2};
+    return true;
 }
 
-Sample runOnce(Display* display, const std::vector<std::string>& command) {
-    const int screen = DefaultScreen(display);
-    const int originX = (DisplayWidth(display, screen) - ClientWidth) / 2;
-    const int originY = (DisplayHeight(display, screen) - ClientHeight) / 2;
-    const auto start = Clock::now();
+std::vector<std::string> words(const std::string& command) {
+    std::istringstream in(command);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+pid_t start(const std::vector<std::string>& command) {
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char*> argv;
@@ -67,32 +113,63 @@ Sample runOnce(Display* display, const std::vector<std::string>& command) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
-    const auto deadline = start + std::chrono::seconds(30);
-    bool shown = false;
-    while (!(shown = notesShown(display, originX, originY)) && Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
-            std::fprintf(stderr, "%s ended before showing its window\n", command[0].c_str());
-            std::exit(1);
-        }
-    }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return child;
+}
+
+long stop(pid_t child) {
     kill(child, SIGKILL);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    return usage.ru_maxrss;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "startup_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+Box findBox(Display* display, const std::vector<std::string>& command) {
+    const pid_t child = start(command);
+    Box box;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    bool found = false;
+    while (!found && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        found = locate(display, box) && notesShown(display, box);
+    }
+    stop(child);
+    if (!found) {
+        fail(command[0] + ": no notes box on screen within 60 s");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return box;
+}
+
+Sample runOnce(Display* display, const std::vector<std::string>& command, Box box) {
+    const auto started = Clock::now();
+    const pid_t child = start(command);
+    const auto deadline = started + std::chrono::seconds(60);
+    bool shown = false;
+    while (!(shown = notesShown(display, box)) && Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            fail(command[0] + " ended before showing its window");
+        }
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    const long peak = stop(child);
     if (!shown) {
-        std::fprintf(stderr, "%s did not show the notes within 30 s\n", command[0].c_str());
-        std::exit(1);
+        fail(command[0] + " did not show the notes within 60 s");
     }
     // Let the server take the window down before the next run looks at the screen.
-    while (notesShown(display, originX, originY)) {
+    while (notesShown(display, box)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return {ms, usage.ru_maxrss};
+    return {ms, peak};
 }
 
 double median(std::vector<double> values) {
@@ -103,35 +180,36 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s RUNS PROGRAM BASELINE\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s RUNS \"PROGRAM [ARGS]\" \"BASELINE [ARGS]\"\n", argv[0]);
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        std::fputs("startup_bench: no display\n", stderr);
-        return 1;
+        fail("no display");
     }
-    const std::vector<std::string> program = {argv[2]};
-    const std::vector<std::string> baseline = {argv[3]};
+    const std::vector<std::string> program = words(argv[2]);
+    const std::vector<std::string> baseline = words(argv[3]);
+    // The first run of each also warms the caches (fonts, files, a Wine server).
+    const Box programBox = findBox(display, program);
+    const Box baselineBox = findBox(display, baseline);
     std::vector<double> programMs, baselineMs;
     long programKb = 0, baselineKb = 0;
-    runOnce(display, program); // warm the font and file caches for both
-    runOnce(display, baseline);
     for (int i = 0; i < runs; ++i) {
-        const Sample p = runOnce(display, program);
-        const Sample b = runOnce(display, baseline);
+        const Sample p = runOnce(display, program, programBox);
+        const Sample b = runOnce(display, baseline, baselineBox);
         programMs.push_back(p.milliseconds);
         baselineMs.push_back(b.milliseconds);
         programKb = std::max(programKb, p.peakKilobytes);
         baselineKb = std::max(baselineKb, b.peakKilobytes);
     }
     const double pm = median(programMs), bm = median(baselineMs);
-    std::printf("runs: %d each, alternating\n", runs);
-    std::printf("start to notes on screen (median): pravelon %.1f ms, bare Xlib+Xft %.1f ms, ratio %.2f\n",
+    std::printf("%d runs each, alternating\n", runs);
+    std::printf("start to notes on screen (median): program %.1f ms, baseline %.1f ms, ratio %.2f\n",
                 pm, bm, pm / bm);
-    std::printf("peak memory (max RSS): pravelon %ld KiB, bare Xlib+Xft %ld KiB, ratio %.2f\n",
+    std::printf("peak memory (max RSS of the started process): program %ld KiB, baseline %ld KiB, "
+                "ratio %.2f\n",
                 programKb, baselineKb, static_cast<double>(programKb) / static_cast<double>(baselineKb));
     return 0;
 }

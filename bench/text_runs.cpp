@@ -1,0 +1,65 @@
+#include "bench/text_runs.h"
+
+#include "platform/runtime.h"
+#include "platform/testing/scripted_backend.h"
+#include "ui/QuadroBasePravel.h"
+
+namespace bench {
+
+namespace {
+// The notes exactly as the window's activation composes them.
+std::string generalNotes() {
+    platform::testing::ScriptedBackend recorder;
+    platform::loadForm(QuadroBasePravel);
+    recorder.activate();
+    return platform::toUtf8(recorder.caption(u"ScrittaNoteGenerali").value_or(u""));
+}
+} // namespace
+
+const char* substituteFamily(platform::TextView family) {
+    if (family == u"Arial") {
+        return "Liberation Sans";
+    }
+    if (family == u"Elephant") {
+        return PRAVELON_BENCH_DISPLAY_SERIF;
+    }
+    return "Liberation Serif";
+}
+
+BaselineLayout mainWindowTextRuns() {
+    BaselineLayout layout{QuadroBasePravel.clientWidth / TwipsPerPixel,
+                          QuadroBasePravel.clientHeight / TwipsPerPixel, 0, 0, 0, 0, {}};
+    const std::string notes = generalNotes();
+    for (const auto& control : QuadroBasePravel.controls) {
+        const bool isNotes = control.name == u"ScrittaNoteGenerali";
+        int left = control.rect.left;
+        int top = control.rect.top;
+        if (control.container != platform::NoContainer) {
+            const auto& frame = QuadroBasePravel.controls[static_cast<std::size_t>(control.container)];
+            left += frame.rect.left;
+            top += frame.rect.top;
+        }
+        const int x = left / TwipsPerPixel;
+        const int y = top / TwipsPerPixel;
+        if (isNotes) {
+            layout.notesX = x;
+            layout.notesY = y;
+            layout.notesWidth = control.rect.width / TwipsPerPixel;
+            layout.notesHeight = control.rect.height / TwipsPerPixel;
+        }
+        const std::string text = isNotes ? notes : platform::toUtf8(control.caption);
+        if (text.empty()) {
+            continue;
+        }
+        const int pixelSize = static_cast<int>(control.font.pointsTimes10000 * 96 / 72 / 10000);
+        std::size_t start = 0;
+        for (int line = 0; start <= text.size(); ++line) {
+            const std::size_t end = std::min(text.find('\r', start), text.size());
+            layout.runs.push_back({&control.font, pixelSize, text.substr(start, end - start), x + 2, line, y + 2});
+            start = end + 1;
+        }
+    }
+    return layout;
+}
+
+} // namespace bench
