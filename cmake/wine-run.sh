@@ -20,6 +20,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     ) 9>"$WINEPREFIX.lock"
 fi
 
+# One Wine server for a whole test run: it stays up ten seconds after its last program, so
+# that no program starts while the server of the one before is shutting down.
+wineserver -p10 >/dev/null 2>&1 || true
+
 for wine in wine64 wine; do
     if command -v "$wine" >/dev/null 2>&1; then
         exec "$wine" "$@"

@@ -162,6 +162,7 @@ class WineDisplay:
         self.env = wine_env(os.environ)
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.env.pop("XAUTHORITY", None)
+        self.end_wine()  # nothing left over from a test before
         if self.window_manager:
             if shutil.which("openbox") is None:
                 raise unittest.SkipTest("openbox is not installed")
@@ -173,10 +174,17 @@ class WineDisplay:
                 START_TIMEOUT, "openbox")
         return self
 
+    def end_wine(self):
+        """Ends every Wine process of the prefix and waits until its server is gone, so that
+        the next program does not meet a server that is shutting down."""
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
+        subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
+
     def __exit__(self, *exc):
         # Every Wine process of the prefix ends with the display it was shown on.
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=END_TIMEOUT)
+        self.end_wine()
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.kill()
@@ -244,8 +252,7 @@ class WineDisplay:
                        str(dpi), "/f"]
         subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
-        subprocess.run(["wineserver", "-k"], env=self.env, timeout=END_TIMEOUT)
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=END_TIMEOUT)
+        self.end_wine()
 
 
 def ended(process, timeout=END_TIMEOUT):
@@ -263,9 +270,13 @@ def still_running(process, seconds=1.0):
     return False
 
 
-def notes_shown(display, window):
+def notes_shown(display, window, dpi=96):
+    """A picture of the window once it is painted and its notes are in: the notes box light,
+    with text in it (an X window not yet painted is black, which would pass for text)."""
     picture = display.capture(window)
-    return picture if picture.dark_rows(inset(pixel_rect(NOTES), 3)) else None
+    box = inset(pixel_rect(NOTES, dpi), 3)
+    painted = picture.share_of(box, LIGHT_BOX) > 0.5
+    return picture if painted and picture.dark_rows(box) else None
 
 
 def button_centre():
@@ -329,8 +340,8 @@ class MainWindow(unittest.TestCase):
                 self.assertLessEqual(abs(width - 1107), 1, (width, height))
                 self.assertLessEqual(abs(height - 818), 1, (width, height))
                 notes = inset(pixel_rect(NOTES, 144), 3)
-                picture = wait_until(lambda: (lambda p: p if p.dark_rows(notes) else None)(
-                    display.capture(window)), START_TIMEOUT, "the notes")
+                picture = wait_until(lambda: notes_shown(display, window, 144), START_TIMEOUT,
+                                     "the notes")
                 saved = display.save(window, "pravelon-windows-144")
                 lines = text_lines(picture.dark_rows(notes))
                 self.assertEqual(len(lines), 8, "lines of notes at 144 DPI (picture: %s)" % saved)
