@@ -4,9 +4,17 @@ pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xft xrender fontconf
 
 add_library(pravelon_linux STATIC
   platform/linux/fonts.cpp
+  platform/linux/form_window.cpp
+  platform/linux/form_window_input.cpp
+  platform/linux/image_store.cpp
   platform/linux/linux_system.cpp
+  platform/linux/main_window_events.cpp
   platform/linux/message_box_form.cpp
+  platform/linux/message_box_loop.cpp
+  platform/linux/program_pointer.cpp
+  platform/linux/window_properties.cpp
   platform/linux/x11_backend.cpp
+  platform/linux/x11_connection.cpp
   platform/linux/xft_canvas.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
 

@@ -1,0 +1,28 @@
+// What a window of the program tells the window manager: its title (also in UTF-8), class,
+// fixed size, input and close protocol, machine and process, type, frame (Motif hints), owner
+// and icon. Include after the platform headers (X macros).
+#pragma once
+
+#include "platform/form.h"
+#include "platform/text.h"
+
+#include "platform/linux/image_store.h"
+#include "platform/linux/x11_connection.h"
+
+namespace platform::linux_backend {
+
+struct WindowProperties {
+    TextView title;
+    ImageId icon = ImageId{};
+    Window owner = 0; // 0: a window of its own
+    bool dialog = false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+void setWindowProperties(const X11Connection& connection, ImageStore& images, Window window,
+                         const WindowProperties& properties);
+
+} // namespace platform::linux_backend

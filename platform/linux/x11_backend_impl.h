@@ -1,0 +1,54 @@
+// The state of the X back end, shared by its parts: the connection, the main window and its
+// events, and the message box's loop. Include after the platform headers (X macros).
+#pragma once
+
+#include "platform/linux/x11_backend.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/linux/form_window.h"
+#include "platform/linux/image_store.h"
+#include "platform/linux/program_pointer.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/xft_canvas.h"
+
+namespace platform::linux_backend {
+
+struct X11Backend::Impl {
+    X11Connection x;
+    ProgramPointer pointer;
+    std::unique_ptr<XftFontCache> fonts;
+    ImageStore images;
+
+    std::unique_ptr<FormWindow> main;
+    bool mainLoaded = false;
+    FormWindow* box = nullptr;
+    bool boxDone = false;
+    // Whether the keyboard focus is in one of the program's windows.
+    bool programActive = false;
+
+    ~Impl() { closeDisplay(); }
+
+    void closeDisplay();
+    void applyPointer() const;
+    bool focusIsOurs() const;
+    // Hands the event to the window it is for.
+    void dispatch(const XEvent& event);
+
+    // The main window's events (main_window_events.cpp).
+    void requestActivation(Window window) const;
+    void activateMain();
+    void closeMain();
+    void handleMain(const XEvent& event);
+
+    // The message box (message_box_loop.cpp): shown, and its own loop run until it is closed.
+    void runMessageBox(const Text& text, const Text& title);
+    void handleBox(const XEvent& event);
+};
+
+// Keyboard grabs (a window manager's key binding) and pointer-root focus are not the window
+// becoming active or inactive.
+bool countsForFocus(const XFocusChangeEvent& focus);
+
+} // namespace platform::linux_backend

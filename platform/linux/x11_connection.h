@@ -1,0 +1,56 @@
+// The connection to the X server: the error handlers, the atoms the back end names, and what it
+// reads from the server (the DPI, whether a window manager runs). Include after the platform
+// headers: the X headers define macros (None, Bool, Status) that would break their names.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace platform::linux_backend {
+
+struct X11Atoms {
+    Atom wmProtocols = 0;
+    Atom wmDeleteWindow = 0;
+    Atom utf8String = 0;
+    Atom netWmName = 0;
+    Atom netWmIconName = 0;
+    Atom netWmIcon = 0;
+    Atom netWmPid = 0;
+    Atom netWmWindowType = 0;
+    Atom netWmWindowTypeNormal = 0;
+    Atom netWmWindowTypeDialog = 0;
+    Atom netWmState = 0;
+    Atom netWmStateModal = 0;
+    Atom netActiveWindow = 0;
+    Atom netSupportingWmCheck = 0;
+    Atom motifWmHints = 0;
+
+    void intern(Display* display);
+};
+
+// X errors are reported on standard error only when PRAVELON_X_DEBUG is set; a lost
+// connection ends the program with the error status.
+void installXErrorHandlers();
+
+struct X11Connection {
+    Display* display = nullptr;
+    int screen = 0;
+    Window root = 0;
+    int dpi = 96;
+    X11Atoms atoms;
+
+    // The display named by DISPLAY; false when there is none.
+    bool open();
+    void close();
+
+    int screenWidth() const { return DisplayWidth(display, screen); }
+    int screenHeight() const { return DisplayHeight(display, screen); }
+    // Whether an EWMH window manager runs (it then gives the focus and draws the frame).
+    bool windowManagerRunning() const;
+    // Whether an event is queued or arrives within the time.
+    bool waitForEvent(int milliseconds) const;
+
+  private:
+    int readDpi() const;
+};
+
+} // namespace platform::linux_backend
