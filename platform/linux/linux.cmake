@@ -22,5 +22,5 @@ add_executable(pravelon platform/linux/main.cpp)
 target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux)
 
 # A failing start for the window tests: the error routine's message box, shown for real.
-add_executable(pravelon_errorbox platform/linux/errorbox_main.cpp)
+add_executable(pravelon_errorbox tests/errorbox/errorbox_linux.cpp tests/errorbox/errorbox_scenario.cpp)
 target_link_libraries(pravelon_errorbox PRIVATE pravelon_program pravelon_linux)
