@@ -21,6 +21,8 @@ struct RenderState {
     std::map<int, Text> captions; // by control position; replaces the stored caption
     bool buttonPressed = false;
     bool buttonFocused = true;
+
+    bool operator==(const RenderState&) const = default;
 };
 
 // The decoded pictures the renderer draws. Asked for `id` at `width` x `height` pixels (an

@@ -33,7 +33,10 @@ void FormWindow::present(int x, int y, int w, int h) const {
 }
 
 void FormWindow::redraw() {
-    renderer->paint(*canvas, state);
+    if (state != painted) {
+        renderer->paint(*canvas, state);
+        painted = state;
+    }
     present(0, 0, width, height);
 }
 
@@ -88,6 +91,7 @@ std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Xf
                                          placement.dialog, placement.x, placement.y, window->width,
                                          window->height});
     window->renderer->paint(*window->canvas, window->state);
+    window->painted = window->state;
     return window;
 }
 

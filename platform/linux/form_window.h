@@ -25,7 +25,8 @@ struct FormWindow {
     std::unique_ptr<FormRenderer> renderer;
     std::unique_ptr<XftCanvas> canvas;
     RenderState state;
-    int button = -1; // the position of the control that clicks, -1 when there is none
+    RenderState painted; // what the pixmap holds
+    int button = -1;     // the position of the control that clicks, -1 when there is none
     int width = 0;
     int height = 0;
     bool mapped = false;
@@ -40,6 +41,7 @@ struct FormWindow {
 
     // Copies that part of the pixmap to the window.
     void present(int x, int y, int w, int h) const;
+    // Paints the state into the pixmap if it changed since the last paint, and presents it.
     void redraw();
     // Lets go of the button: the window no longer has the mouse's or the keyboard's press.
     void releaseHolds();

@@ -196,7 +196,7 @@ void X11Backend::repaintForm() {
     Impl& impl = *impl_;
     if (impl.main) {
         impl.main->redraw();
-        XSync(impl.x.display, False);
+        XFlush(impl.x.display);
     }
 }
 

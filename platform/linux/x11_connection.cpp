@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,22 +39,38 @@ int onXIOError(Display*) {
 } // namespace
 
 void X11Atoms::intern(Display* display) {
-    auto intern = [display](const char* name) { return XInternAtom(display, name, False); };
-    wmProtocols = intern("WM_PROTOCOLS");
-    wmDeleteWindow = intern("WM_DELETE_WINDOW");
-    utf8String = intern("UTF8_STRING");
-    netWmName = intern("_NET_WM_NAME");
-    netWmIconName = intern("_NET_WM_ICON_NAME");
-    netWmIcon = intern("_NET_WM_ICON");
-    netWmPid = intern("_NET_WM_PID");
-    netWmWindowType = intern("_NET_WM_WINDOW_TYPE");
-    netWmWindowTypeNormal = intern("_NET_WM_WINDOW_TYPE_NORMAL");
-    netWmWindowTypeDialog = intern("_NET_WM_WINDOW_TYPE_DIALOG");
-    netWmState = intern("_NET_WM_STATE");
-    netWmStateModal = intern("_NET_WM_STATE_MODAL");
-    netActiveWindow = intern("_NET_ACTIVE_WINDOW");
-    netSupportingWmCheck = intern("_NET_SUPPORTING_WM_CHECK");
-    motifWmHints = intern("_MOTIF_WM_HINTS");
+    struct Named {
+        const char* name;
+        Atom X11Atoms::*atom;
+    };
+    static constexpr Named names[] = {
+        {"WM_PROTOCOLS", &X11Atoms::wmProtocols},
+        {"WM_DELETE_WINDOW", &X11Atoms::wmDeleteWindow},
+        {"UTF8_STRING", &X11Atoms::utf8String},
+        {"_NET_WM_NAME", &X11Atoms::netWmName},
+        {"_NET_WM_ICON_NAME", &X11Atoms::netWmIconName},
+        {"_NET_WM_ICON", &X11Atoms::netWmIcon},
+        {"_NET_WM_PID", &X11Atoms::netWmPid},
+        {"_NET_WM_WINDOW_TYPE", &X11Atoms::netWmWindowType},
+        {"_NET_WM_WINDOW_TYPE_NORMAL", &X11Atoms::netWmWindowTypeNormal},
+        {"_NET_WM_WINDOW_TYPE_DIALOG", &X11Atoms::netWmWindowTypeDialog},
+        {"_NET_WM_STATE", &X11Atoms::netWmState},
+        {"_NET_WM_STATE_MODAL", &X11Atoms::netWmStateModal},
+        {"_NET_ACTIVE_WINDOW", &X11Atoms::netActiveWindow},
+        {"_NET_SUPPORTING_WM_CHECK", &X11Atoms::netSupportingWmCheck},
+        {"_MOTIF_WM_HINTS", &X11Atoms::motifWmHints},
+    };
+    constexpr int count = static_cast<int>(std::size(names));
+    char* list[count];
+    for (int i = 0; i < count; ++i) {
+        list[i] = const_cast<char*>(names[i].name);
+    }
+    Atom atoms[count] = {};
+    // One round trip for all of them.
+    XInternAtoms(display, list, count, False, atoms);
+    for (int i = 0; i < count; ++i) {
+        this->*names[i].atom = atoms[i];
+    }
 }
 
 void installXErrorHandlers() {

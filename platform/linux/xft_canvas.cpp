@@ -92,6 +92,10 @@ XftCanvas::XftCanvas(Display* display, int screen, Drawable target, XftFontCache
 }
 
 XftCanvas::~XftCanvas() {
+    for (const auto& [image, uploaded] : pictures_) {
+        XRenderFreePicture(display_, uploaded.second);
+        XFreePixmap(display_, uploaded.first);
+    }
     for (auto& entry : colours_) {
         XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
                      &entry.second);
@@ -174,10 +178,13 @@ void XftCanvas::drawText(const FontRequest& font, TextView run, int x, int top, 
     XftDrawCharSpec(draw_, &colour(rgb), opened, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
-void XftCanvas::drawImage(const Image& image, int x, int y) {
-    if (image.width <= 0 || image.height <= 0 || clip_.empty() ||
-        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
-        return;
+Picture XftCanvas::picture(const Image& image) {
+    if (const auto it = pictures_.find(&image); it != pictures_.end()) {
+        return it->second.second;
+    }
+    XRenderPictFormat* format = XRenderFindStandardFormat(display_, PictStandardARGB32);
+    if (format == nullptr) {
+        return 0;
     }
     // Premultiplied ARGB: a pixel whose alpha is 0 adds nothing to what lies under it.
     std::vector<std::uint32_t> argb(image.pixels.begin(),
@@ -191,11 +198,6 @@ void XftCanvas::drawImage(const Image& image, int x, int y) {
     }
     const auto width = static_cast<unsigned>(image.width);
     const auto height = static_cast<unsigned>(image.height);
-    XRenderPictFormat* format = XRenderFindStandardFormat(display_, PictStandardARGB32);
-    Picture destination = XftDrawPicture(draw_);
-    if (format == nullptr || destination == 0) {
-        return;
-    }
     Pixmap pixmap = XCreatePixmap(display_, target_, width, height, 32);
     GC gc = XCreateGC(display_, pixmap, 0, nullptr);
     XImage* ximage = XCreateImage(display_, DefaultVisual(display_, screen_), 32, ZPixmap, 0,
@@ -207,11 +209,25 @@ void XftCanvas::drawImage(const Image& image, int x, int y) {
     XPutImage(display_, pixmap, gc, ximage, 0, 0, 0, 0, width, height);
     ximage->data = nullptr; // the vector owns the pixels
     XDestroyImage(ximage);
-    Picture source = XRenderCreatePicture(display_, pixmap, format, 0, nullptr);
-    XRenderComposite(display_, PictOpOver, source, 0, destination, 0, 0, 0, 0, x, y, width, height);
-    XRenderFreePicture(display_, source);
     XFreeGC(display_, gc);
-    XFreePixmap(display_, pixmap);
+    Picture source = XRenderCreatePicture(display_, pixmap, format, 0, nullptr);
+    pictures_.emplace(&image, std::make_pair(pixmap, source));
+    return source;
+}
+
+void XftCanvas::drawImage(const Image& image, int x, int y) {
+    if (image.width <= 0 || image.height <= 0 || clip_.empty() ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
+        return;
+    }
+    Picture destination = XftDrawPicture(draw_);
+    if (destination == 0) {
+        return;
+    }
+    if (Picture source = picture(image); source != 0) {
+        XRenderComposite(display_, PictOpOver, source, 0, destination, 0, 0, 0, 0, x, y,
+                         static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
+    }
 }
 
 } // namespace platform::linux_backend

@@ -13,6 +13,7 @@
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
 
 namespace platform::linux_backend {
 
@@ -55,10 +56,14 @@ class XftCanvas : public Canvas {
     FontMetrics fontMetrics(const FontRequest& font) override;
     int textWidth(const FontRequest& font, TextView run) override;
     void drawText(const FontRequest& font, TextView run, int x, int top, Rgb colour) override;
+    // The image is uploaded to the server once and drawn from there after: it must stay
+    // unchanged, at its address, for the canvas' life (the back end's ImageStore keeps them so).
     void drawImage(const Image& image, int x, int y) override;
 
   private:
     const XftColor& colour(Rgb rgb);
+    // The image as a premultiplied ARGB picture on the server; 0 when it cannot be made.
+    Picture picture(const Image& image);
     // The run's characters at their pen positions (from 0), and the pen's end.
     double layOut(XftFont* font, TextView run, std::vector<XftCharSpec>* glyphs);
 
@@ -69,6 +74,7 @@ class XftCanvas : public Canvas {
     XftDraw* draw_ = nullptr;
     PixelRect clip_;
     std::map<std::uint32_t, XftColor> colours_;
+    std::map<const Image*, std::pair<Pixmap, Picture>> pictures_;
 };
 
 } // namespace platform::linux_backend

@@ -355,15 +355,16 @@ class MainWindowInput(unittest.TestCase):
     def test_press_on_the_button_released_elsewhere_does_nothing(self):
         with VirtualDisplay() as display:
             process, window = self.start(display)
-            x, y = self.button_centre()
-            display.xdotool("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
-            pressed = display.capture(window)
-            display.xdotool("mousemove", "--window", window, "20", str(y), "mouseup", "1")
-            self.assertTrue(still_running(process), "a release outside the button clicked it")
-            released = display.capture(window)
             # Held, the button looks pressed (its face moves); let go, it looks as before.
             face = pixel_rect(BUTTON, 96)
-            self.assertNotEqual(list(pressed.region(face)), list(released.region(face)))
+            before = list(display.capture(window).region(face))
+            looks = lambda: list(display.capture(window).region(face))
+            x, y = self.button_centre()
+            display.xdotool("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
+            wait_until(lambda: looks() != before, START_TIMEOUT, "the pressed look")
+            display.xdotool("mousemove", "--window", window, "20", str(y), "mouseup", "1")
+            wait_until(lambda: looks() == before, START_TIMEOUT, "the look from before the press")
+            self.assertTrue(still_running(process), "a release outside the button clicked it")
             display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
             self.assertEqual(ended(process), 0)
 
