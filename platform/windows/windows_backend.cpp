@@ -42,7 +42,10 @@ HWND WindowsBackend::owner() const {
 void WindowsBackend::messageBox(const Text& text, std::int32_t style, const Text& title) {
     const std::wstring shown = toWide(withLineFeeds(text));
     const std::wstring caption = toWide(title);
-    MessageBoxW(owner(), shown.c_str(), caption.c_str(), static_cast<UINT>(style));
+    // A box the system cannot show is a failure of the caller's step, not a silent success.
+    if (MessageBoxW(owner(), shown.c_str(), caption.c_str(), static_cast<UINT>(style)) == 0) {
+        raiseError(error_number::OutOfMemory);
+    }
 }
 
 void WindowsBackend::setPointer(std::int16_t code) {
