@@ -24,9 +24,9 @@ HFONT fontFor(const bench::TextRun& run) {
                              std::to_wstring(run.font->weight) + (run.font->italic ? L"i" : L"");
     HFONT& font = fonts[key];
     if (font == nullptr) {
-        font = CreateFontW(-run.pixelSize, 0, 0, 0, run.font->weight, run.font->italic, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                           DEFAULT_PITCH, family.c_str());
+        font = CreateFontW(-run.pixelSize, 0, 0, 0, run.font->weight, run.font->italic, FALSE,
+                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           ANTIALIASED_QUALITY, DEFAULT_PITCH, family.c_str());
     }
     return font;
 }
@@ -79,8 +79,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     RECT frame{0, 0, layout.clientWidth, layout.clientHeight};
     AdjustWindowRect(&frame, style, FALSE);
     HWND window = CreateWindowW(L"BareGdiWindow", L"Baseline", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                instance, nullptr);
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                nullptr, instance, nullptr);
     ShowWindow(window, show);
     UpdateWindow(window);
     MSG message;

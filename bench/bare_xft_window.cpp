@@ -19,9 +19,9 @@ int main() {
     const int screen = DefaultScreen(display);
     const int x = (DisplayWidth(display, screen) - layout.clientWidth) / 2;
     const int y = (DisplayHeight(display, screen) - layout.clientHeight) / 2;
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y,
-                                              static_cast<unsigned>(layout.clientWidth),
-                                              static_cast<unsigned>(layout.clientHeight), 0, 0, 0xC0C0C0);
+    const Window window = XCreateSimpleWindow(
+        display, RootWindow(display, screen), x, y, static_cast<unsigned>(layout.clientWidth),
+        static_cast<unsigned>(layout.clientHeight), 0, 0, 0xC0C0C0);
     XSelectInput(display, window, ExposureMask);
     Visual* visual = DefaultVisual(display, screen);
     const Colormap colormap = DefaultColormap(display, screen);
@@ -50,10 +50,12 @@ int main() {
         XNextEvent(display, &event);
         if (event.type == Expose && event.xexpose.count == 0) {
             XFillRectangle(display, window, lightBox, layout.notesX, layout.notesY,
-                           static_cast<unsigned>(layout.notesWidth), static_cast<unsigned>(layout.notesHeight));
+                           static_cast<unsigned>(layout.notesWidth),
+                           static_cast<unsigned>(layout.notesHeight));
             for (const bench::TextRun& run : layout.runs) {
                 XftFont* font = fontFor(run);
-                const int baseline = run.top + run.lineIndex * (font->ascent + font->descent) + font->ascent;
+                const int baseline =
+                    run.top + run.lineIndex * (font->ascent + font->descent) + font->ascent;
                 XftDrawStringUtf8(draw, &black, font, run.x, baseline,
                                   reinterpret_cast<const FcChar8*>(run.utf8.data()),
                                   static_cast<int>(run.utf8.size()));

@@ -72,8 +72,9 @@ bool notesShown(Display* display, Box box) {
 bool locate(Display* display, Box& box) {
     const int width = DisplayWidth(display, DefaultScreen(display));
     const int height = DisplayHeight(display, DefaultScreen(display));
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return false;
     }
@@ -206,10 +207,12 @@ int main(int argc, char** argv) {
     }
     const double pm = median(programMs), bm = median(baselineMs);
     std::printf("%d runs each, alternating\n", runs);
-    std::printf("start to notes on screen (median): program %.1f ms, baseline %.1f ms, ratio %.2f\n",
-                pm, bm, pm / bm);
+    std::printf(
+        "start to notes on screen (median): program %.1f ms, baseline %.1f ms, ratio %.2f\n", pm,
+        bm, pm / bm);
     std::printf("peak memory (max RSS of the started process): program %ld KiB, baseline %ld KiB, "
                 "ratio %.2f\n",
-                programKb, baselineKb, static_cast<double>(programKb) / static_cast<double>(baselineKb));
+                programKb, baselineKb,
+                static_cast<double>(programKb) / static_cast<double>(baselineKb));
     return 0;
 }

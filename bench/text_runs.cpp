@@ -28,14 +28,20 @@ const char* substituteFamily(platform::TextView family) {
 
 BaselineLayout mainWindowTextRuns() {
     BaselineLayout layout{QuadroBasePravel.clientWidth / TwipsPerPixel,
-                          QuadroBasePravel.clientHeight / TwipsPerPixel, 0, 0, 0, 0, {}};
+                          QuadroBasePravel.clientHeight / TwipsPerPixel,
+                          0,
+                          0,
+                          0,
+                          0,
+                          {}};
     const std::string notes = generalNotes();
     for (const auto& control : QuadroBasePravel.controls) {
         const bool isNotes = control.name == u"ScrittaNoteGenerali";
         int left = control.rect.left;
         int top = control.rect.top;
         if (control.container != platform::NoContainer) {
-            const auto& frame = QuadroBasePravel.controls[static_cast<std::size_t>(control.container)];
+            const auto& frame =
+                QuadroBasePravel.controls[static_cast<std::size_t>(control.container)];
             left += frame.rect.left;
             top += frame.rect.top;
         }
@@ -55,7 +61,8 @@ BaselineLayout mainWindowTextRuns() {
         std::size_t start = 0;
         for (int line = 0; start <= text.size(); ++line) {
             const std::size_t end = std::min(text.find('\r', start), text.size());
-            layout.runs.push_back({&control.font, pixelSize, text.substr(start, end - start), x + 2, line, y + 2});
+            layout.runs.push_back(
+                {&control.font, pixelSize, text.substr(start, end - start), x + 2, line, y + 2});
             start = end + 1;
         }
     }

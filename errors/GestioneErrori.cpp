@@ -16,7 +16,7 @@ constexpr TextView ChiusuraCritica = u"Registrare la situazione e CHIAMARE L'ASS
 
 // Operations during which a missing file is an expected outcome.
 constexpr std::array<Integer, 10> OperazioniFileFacoltativo = {100, 140, 150, 170, 180,
-                                                                 185, 186, 187, 260, 600};
+                                                               185, 186, 187, 260, 600};
 
 struct TestoSpecifico {
     std::initializer_list<Long> errori;
@@ -47,7 +47,9 @@ bool FileFacoltativo(Integer C) {
            OperazioniFileFacoltativo.end();
 }
 
-bool OperazioneSilenziosa(Integer C) { return (C >= 110 && C <= 119) || (C >= 2000 && C <= 2009); }
+bool OperazioneSilenziosa(Integer C) {
+    return (C >= 110 && C <= 119) || (C >= 2000 && C <= 2009);
+}
 
 bool ErroreSilenzioso(Long N, Integer C) {
     return (N == 5 && C == 100) || (N == 5 && C == 150) || (N == 53 && FileFacoltativo(C)) ||

@@ -17,6 +17,8 @@ Backend& backend() {
     return *installed;
 }
 
-void installBackend(Backend* backend) { installed = backend; }
+void installBackend(Backend* backend) {
+    installed = backend;
+}
 
 } // namespace platform

@@ -23,7 +23,8 @@ CivilDate civilFromDays(long days) {
     days += 719468;
     const long era = (days >= 0 ? days : days - 146096) / 146097;
     const long dayOfEra = days - era * 146097;
-    const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const long monthIndex = (5 * dayOfYear + 2) / 153;
     const int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
@@ -75,10 +76,13 @@ Date makeDate(const CivilDate& date, const TimeOfDay& time) {
     const long day = daysFromCivil(date.year, date.month, date.day) - EpochDays;
     const double fraction =
         static_cast<double>(time.hour * 3600 + time.minute * 60 + time.second) / SecondsPerDay;
-    return Date{day < 0 ? static_cast<double>(day) - fraction : static_cast<double>(day) + fraction};
+    return Date{day < 0 ? static_cast<double>(day) - fraction
+                        : static_cast<double>(day) + fraction};
 }
 
-CivilDate civilDateOf(Date date) { return civilFromDays(split(date).day + EpochDays); }
+CivilDate civilDateOf(Date date) {
+    return civilFromDays(split(date).day + EpochDays);
+}
 
 TimeOfDay timeOfDayOf(Date date) {
     const long seconds = split(date).seconds;
@@ -86,10 +90,18 @@ TimeOfDay timeOfDayOf(Date date) {
                      static_cast<int>(seconds % 60)};
 }
 
-Date dateOnly(Date date) { return Date{static_cast<double>(split(date).day)}; }
+Date dateOnly(Date date) {
+    return Date{static_cast<double>(split(date).day)};
+}
 
-int yearOf(Date date) { return civilDateOf(date).year; }
-int monthOf(Date date) { return civilDateOf(date).month; }
-int dayOf(Date date) { return civilDateOf(date).day; }
+int yearOf(Date date) {
+    return civilDateOf(date).year;
+}
+int monthOf(Date date) {
+    return civilDateOf(date).month;
+}
+int dayOf(Date date) {
+    return civilDateOf(date).day;
+}
 
 } // namespace platform

@@ -77,6 +77,8 @@ RuntimeError::RuntimeError(std::int32_t number, Text description)
     : number_(number), description_(std::move(description)),
       what_("errore " + std::to_string(number) + ": " + toUtf8(description_)) {}
 
-void raiseError(std::int32_t number) { throw RuntimeError(number); }
+void raiseError(std::int32_t number) {
+    throw RuntimeError(number);
+}
 
 } // namespace platform

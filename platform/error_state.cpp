@@ -9,12 +9,16 @@ ErrorInfo& state() {
 }
 } // namespace
 
-const ErrorInfo& currentError() { return state(); }
+const ErrorInfo& currentError() {
+    return state();
+}
 
 void setCurrentError(const RuntimeError& error) {
     state() = ErrorInfo{error.number(), error.description()};
 }
 
-void clearCurrentError() { state() = ErrorInfo{}; }
+void clearCurrentError() {
+    state() = ErrorInfo{};
+}
 
 } // namespace platform

@@ -65,7 +65,9 @@ ShortDateForm shortDateFormFromStrftime(std::string_view format) {
     return form;
 }
 
-int expandTwoDigitYear(int twoDigits) { return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits; }
+int expandTwoDigitYear(int twoDigits) {
+    return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
+}
 
 namespace {
 Text number(int value, int width) {
@@ -80,9 +82,13 @@ bool isSeparator(char16_t c, const ShortDateForm& form) {
     return c == u'/' || c == u'-' || c == u'.' || c == form.separator;
 }
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
-[[noreturn]] void notADate() { raiseError(error_number::TypeMismatch); }
+[[noreturn]] void notADate() {
+    raiseError(error_number::TypeMismatch);
+}
 
 // Reads "H:MM", "H:MM:SS" (or with '.') and checks its ranges; the time itself is dropped.
 void checkTimeOfDay(TextView text) {
@@ -180,7 +186,9 @@ Date parseDateValue(TextView text, const ShortDateForm& form) {
         notADate();
     }
 
-    const std::size_t dayAt = form.order == DateOrder::MonthDayYear ? 1 : form.order == DateOrder::DayMonthYear ? 0 : 2;
+    const std::size_t dayAt = form.order == DateOrder::MonthDayYear   ? 1
+                              : form.order == DateOrder::DayMonthYear ? 0
+                                                                      : 2;
     const std::size_t monthAt = form.order == DateOrder::MonthDayYear ? 0 : 1;
     const std::size_t yearAt = form.order == DateOrder::YearMonthDay ? 0 : 2;
     if (widths[dayAt] > 2 || widths[monthAt] > 2) {

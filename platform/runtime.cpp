@@ -5,18 +5,32 @@
 
 namespace platform {
 
-void beep() { backend().beep(); }
+void beep() {
+    backend().beep();
+}
 
 void messageBox(const Text& text, std::int32_t style, const Text& title) {
     backend().messageBox(text, style, title);
 }
 
-void setPointer(std::int16_t code) { backend().setPointer(code); }
-Text executableFolder() { return backend().executableFolder(); }
-Date today() { return dateOnly(backend().today()); }
-Text dateToText(Date date) { return backend().dateToText(date); }
-Date dateFromText(const Text& text) { return backend().dateFromText(text); }
-void closeAllFiles() { backend().filesClosed(fileTable().closeAll()); }
+void setPointer(std::int16_t code) {
+    backend().setPointer(code);
+}
+Text executableFolder() {
+    return backend().executableFolder();
+}
+Date today() {
+    return dateOnly(backend().today());
+}
+Text dateToText(Date date) {
+    return backend().dateToText(date);
+}
+Date dateFromText(const Text& text) {
+    return backend().dateFromText(text);
+}
+void closeAllFiles() {
+    backend().filesClosed(fileTable().closeAll());
+}
 
 void loadForm(const FormDescription& form) {
     if (!backend().formLoaded()) {
@@ -34,21 +48,26 @@ void repaintForm(const FormDescription& form) {
     backend().repaintForm();
 }
 
-std::string toAnsi(const Text& text) { return backend().toAnsi(text); }
-Text fromAnsi(const std::string& bytes) { return backend().fromAnsi(bytes); }
+std::string toAnsi(const Text& text) {
+    return backend().toAnsi(text);
+}
+Text fromAnsi(const std::string& bytes) {
+    return backend().fromAnsi(bytes);
+}
 
 std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size) {
     return backend().windowsDirectoryA(buffer, size);
 }
 
-void setCaption(TextView control, const Text& caption) { backend().setCaption(control, caption); }
+void setCaption(TextView control, const Text& caption) {
+    backend().setCaption(control, caption);
+}
 
 void endProgram(ExitStatus status) {
     fileTable().closeAll();
     backend().terminate(status);
     std::abort(); // a back end's terminate never returns
 }
-
 
 namespace {
 [[noreturn]] void endWithReport(const RuntimeError& error) {

@@ -105,8 +105,15 @@ Text fromUtf8(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-        char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        int extra = lead < 0x80         ? 0
+                    : (lead >> 5) == 6  ? 1
+                    : (lead >> 4) == 14 ? 2
+                    : (lead >> 3) == 30 ? 3
+                                        : -1;
+        char32_t c = extra == 0   ? lead
+                     : extra == 1 ? lead & 0x1F
+                     : extra == 2 ? lead & 0x0F
+                                  : lead & 0x07;
         bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size();
         for (int k = 1; valid && k <= extra; ++k) {
             const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
@@ -147,7 +154,9 @@ std::string toWindows1252(TextView text) {
             continue;
         }
         const auto it = std::find(HighControls.begin(), HighControls.end(), c);
-        out += it != HighControls.end() && c != 0 ? static_cast<char>(0x80 + (it - HighControls.begin())) : '?';
+        out += it != HighControls.end() && c != 0
+                   ? static_cast<char>(0x80 + (it - HighControls.begin()))
+                   : '?';
     }
     return out;
 }

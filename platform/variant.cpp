@@ -17,6 +17,8 @@ Text textOf(const Variant& value) {
     return {};
 }
 
-Date dateValueOf(const Text& text) { return dateOnly(dateFromText(text)); }
+Date dateValueOf(const Text& text) {
+    return dateOnly(dateFromText(text));
+}
 
 } // namespace platform

@@ -20,9 +20,8 @@ std::vector<Step> PassiAvvio() {
     passi.push_back([] { DataOdierna = today(); });
     passi.push_back([] { NumeroDataOdierna = NumeroData(DataOdierna); });
     for (std::size_t posizione = 0; posizione < CaratteriTabella.size(); ++posizione) {
-        passi.push_back([posizione] {
-            TabellaCaratteri[posizione] = Text(1, CaratteriTabella[posizione]);
-        });
+        passi.push_back(
+            [posizione] { TabellaCaratteri[posizione] = Text(1, CaratteriTabella[posizione]); });
     }
     passi.push_back([] { DirectoryWindows = LeggiDirectoryWindows(); });
     passi.push_back([] { PercorsoProgramma = executableFolder(); });

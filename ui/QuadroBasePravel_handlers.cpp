@@ -29,4 +29,6 @@ void Form_Activate() {
     setCaption(u"ScrittaNoteGenerali", Note);
 }
 
-void TastoChiudi_Click() { endProgram(ExitStatus::UserEnded); }
+void TastoChiudi_Click() {
+    endProgram(ExitStatus::UserEnded);
+}

@@ -32,6 +32,7 @@ constexpr ControlKind Etichetta = ControlKind::Label;
 constexpr std::optional<Rgb> Trasparente = std::nullopt;
 
 // Stored order: each frame is followed by its children.
+// clang-format off
 constexpr std::array<ControlDescription, 23> Controlli = {{
     {u"Frame1", NoIndex, Cornice, NoContainer, {7620, 870, 3360, 1740}, u"", CornicePiccola, Grigio, std::nullopt, Alignment::Left, false, 6},
     {u"Label11", NoIndex, Etichetta, Frame1, {90, 675, 960, 240}, u"E-MAIL:", Contatti, Trasparente, Nero, Alignment::Right, false, 11},
@@ -57,6 +58,7 @@ constexpr std::array<ControlDescription, 23> Controlli = {{
     {u"ScrittaKOVGroup", 103, Etichetta, NoContainer, {1043, -15, 8970, 990}, u"K O V   G R O U P", Marchio, Trasparente, Nero, Alignment::Centre, false, 5},
     {u"ScrittaKOVGroup", 102, Etichetta, NoContainer, {1118, 0, 8970, 990}, u"K O V   G R O U P ", Marchio, Trasparente, Nero, Alignment::Centre, false, 4},
 }};
+// clang-format on
 } // namespace
 
 const FormDescription QuadroBasePravel{

@@ -6,9 +6,13 @@
 
 namespace platform::testing {
 
-ScriptedBackend::ScriptedBackend() { installBackend(this); }
+ScriptedBackend::ScriptedBackend() {
+    installBackend(this);
+}
 
-ScriptedBackend::~ScriptedBackend() { installBackend(nullptr); }
+ScriptedBackend::~ScriptedBackend() {
+    installBackend(nullptr);
+}
 
 void ScriptedBackend::failOperation(Operation operation, std::int32_t number, int times) {
     operationFailures_[static_cast<int>(operation)] = Failure{number, times};

@@ -30,10 +30,21 @@ enum class Operation {
 
 // What the double saw, in order.
 struct Event {
-    enum class Kind { Beep, MessageBox, Pointer, FilesClosed, Load, Show, Repaint, Caption, Unhandled, End };
+    enum class Kind {
+        Beep,
+        MessageBox,
+        Pointer,
+        FilesClosed,
+        Load,
+        Show,
+        Repaint,
+        Caption,
+        Unhandled,
+        End
+    };
     Kind kind;
-    Text text;  // message text, caption, control name
-    Text title; // message box title
+    Text text;               // message text, caption, control name
+    Text title;              // message box title
     std::int32_t number = 0; // style, pointer code, files closed, error number, exit status
 };
 

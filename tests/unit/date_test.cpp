@@ -27,12 +27,9 @@ TEST(Date, SerialsCountDaysFromTheEpoch) {
         double serial;
     };
     const Case cases[] = {
-        {{1899, 12, 30}, {}, 0.0},
-        {{1900, 1, 1}, {}, 2.0},
-        {{2000, 1, 1}, {}, 36526.0},
-        {{2000, 1, 1}, {18, 0, 0}, 36526.75},
-        {{1899, 12, 29}, {6, 0, 0}, -1.25},
-        {{100, 1, 1}, {}, -657434.0},
+        {{1899, 12, 30}, {}, 0.0},          {{1900, 1, 1}, {}, 2.0},
+        {{2000, 1, 1}, {}, 36526.0},        {{2000, 1, 1}, {18, 0, 0}, 36526.75},
+        {{1899, 12, 29}, {6, 0, 0}, -1.25}, {{100, 1, 1}, {}, -657434.0},
         {{9999, 12, 31}, {}, 2958465.0},
     };
     for (const auto& c : cases) {
@@ -85,7 +82,8 @@ TEST(RegionalDates, FormsComeFromTheLocaleFormat) {
 TEST(RegionalDates, GeneralTextShowsTheTimeOnlyWhenThereIsOne) {
     const ShortDateForm italian{};
     EXPECT_EQ(formatGeneralDate(makeDate({2026, 12, 5}), italian), u"05/12/2026");
-    EXPECT_EQ(formatGeneralDate(makeDate({2026, 12, 5}, {9, 5, 7}), italian), u"05/12/2026 09:05:07");
+    EXPECT_EQ(formatGeneralDate(makeDate({2026, 12, 5}, {9, 5, 7}), italian),
+              u"05/12/2026 09:05:07");
     const ShortDateForm american{DateOrder::MonthDayYear, u'/', false, false};
     EXPECT_EQ(formatGeneralDate(makeDate({2026, 12, 5}), american), u"12/5/26");
     EXPECT_EQ(formatGeneralDate(makeDate({100, 1, 1}), italian), u"01/01/0100");
@@ -98,19 +96,17 @@ TEST(RegionalDates, TextReadsBackInTheForm) {
         CivilDate expected;
     };
     const Case cases[] = {
-        {u"05/12/2026", {2026, 12, 5}},
-        {u"5-12-2026", {2026, 12, 5}},
-        {u"5.12.26", {2026, 12, 5}},
-        {u"1/1/30", {1930, 1, 1}},
-        {u"31/12/29", {2029, 12, 31}},
-        {u"  05/12/2026 23:59:59 ", {2026, 12, 5}},
+        {u"05/12/2026", {2026, 12, 5}},      {u"5-12-2026", {2026, 12, 5}},
+        {u"5.12.26", {2026, 12, 5}},         {u"1/1/30", {1930, 1, 1}},
+        {u"31/12/29", {2029, 12, 31}},       {u"  05/12/2026 23:59:59 ", {2026, 12, 5}},
         {u"05/12/2026 7.30", {2026, 12, 5}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseDateValue(c.text, italian), makeDate(c.expected));
     }
-    for (const char16_t* bad : {u"", u"   ", u"oggi", u"32/12/2026", u"12/13/2026", u"1/2", u"1/2/3/4",
-                                u"05/12/2026 24:00", u"05/12/2026 10", u"05/12/2026 x", u"05/12/99999"}) {
+    for (const char16_t* bad :
+         {u"", u"   ", u"oggi", u"32/12/2026", u"12/13/2026", u"1/2", u"1/2/3/4",
+          u"05/12/2026 24:00", u"05/12/2026 10", u"05/12/2026 x", u"05/12/99999"}) {
         EXPECT_EQ(errorOf([bad, &italian] { parseDateValue(bad, italian); }), 13)
             << platform::toUtf8(bad);
     }

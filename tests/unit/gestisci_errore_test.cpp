@@ -34,7 +34,9 @@ struct Case {
     Integer unitaNonPronta = 0;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GestisciErroreTest : public ProgramTest, public ::testing::WithParamInterface<Case> {};
 
@@ -46,7 +48,8 @@ TEST_P(GestisciErroreTest, ClosesReportsAndDecides) {
     AzioneErrore = NotWritten;
     platform::fileTable().add(std::tmpfile());
     platform::fileTable().add(std::tmpfile());
-    platform::setCurrentError(platform::RuntimeError(c.number, c.number == 0 ? Text() : Description));
+    platform::setCurrentError(
+        platform::RuntimeError(c.number, c.number == 0 ? Text() : Description));
 
     std::optional<platform::ExitStatus> ended;
     try {

@@ -10,14 +10,15 @@ namespace {
 
 using platform::Text;
 
-const Text Notes = u" Il presente programma consente l'installazione, nel sistema operativo Windows,\r"
-                   u"  di tutte le RISORSE software necessarie all'esecuzione di qualsiasi applicazione\r"
-                   u"  prodotta dal KOV Group.\r"
-                   u"  L'installazione, in un PC, del programma \u00ABPravelon\u00BB va eseuita SOLO UNA\r"
-                   u"  VOLTA e per sempre. NON installare nuovamente il programma se la sua imple-\r"
-                   u"  mentazione \u00E8 avvenuta correttamente.\r"
-                   u"  \u00C8 possibile, ora, uscire dal presente programma ed ultillizzare le applicazioni del \r"
-                   u"  KOV Group necessarie al proprio lavoro.";
+const Text Notes =
+    u" Il presente programma consente l'installazione, nel sistema operativo Windows,\r"
+    u"  di tutte le RISORSE software necessarie all'esecuzione di qualsiasi applicazione\r"
+    u"  prodotta dal KOV Group.\r"
+    u"  L'installazione, in un PC, del programma \u00ABPravelon\u00BB va eseuita SOLO UNA\r"
+    u"  VOLTA e per sempre. NON installare nuovamente il programma se la sua imple-\r"
+    u"  mentazione \u00E8 avvenuta correttamente.\r"
+    u"  \u00C8 possibile, ora, uscire dal presente programma ed ultillizzare le applicazioni del \r"
+    u"  KOV Group necessarie al proprio lavoro.";
 
 TEST_F(ProgramTest, ActivationSetsTheNotesInOneOperation) {
     platform::loadForm(QuadroBasePravel);
@@ -55,32 +56,38 @@ TEST_F(ProgramTest, TheButtonEndsTheProgramAsTheUserWants) {
 // Each of the program's texts stands once in its sources, so a change is made in one place.
 TEST(ProgramTexts, AreWrittenOnceInThePrograms) {
     std::string sources;
-    for (const char* file : {"startup/Main.cpp", "startup/SystemHelpers.cpp", "errors/GestioneErrori.cpp",
-                             "ui/QuadroBasePravel_handlers.cpp", "ui/QuadroBasePravel_layout.cpp"}) {
+    for (const char* file :
+         {"startup/Main.cpp", "startup/SystemHelpers.cpp", "errors/GestioneErrori.cpp",
+          "ui/QuadroBasePravel_handlers.cpp", "ui/QuadroBasePravel_layout.cpp"}) {
         std::ifstream in(std::string(PRAVELON_SOURCE_DIR) + "/" + file);
         ASSERT_TRUE(in) << file;
         std::stringstream content;
         content << in.rdbuf();
         sources += content.str();
     }
-    for (const char* text : {
-             "\"VARELO\"", "\" ERRORE \"", "\"Premere il Tasto \u00ABOK\u00BB per CONTINUARE! \"",
-             "\"Registrare la situazione e CHIAMARE L'ASSISTENZA!\"",
-             "\"ERRORE: Stampante SPENTA o GUASTO HARDWARE !\"",
-             "\"ERRORE:  La Stampante e` SENZA CARTA !\"",
-             "\"ERRORE: Dispositivo (Drive, Stampante,..) NON DISPONIBILE !\"",
-             "\"ERRORE: Assenza di un FILE necessario sul DISCO  in USO !\"",
-             "\"ERRORE:  Il Disco in uso e` TROPPO PIENO!\"",
-             "\"ERRORE: Il Disco in uso e` PROTETTO da SCRITTURA !\"",
-             "\"ERRORE: Il Drive da usare e` APERTO o VUOTO !\"",
-             "\"ERRORE: Il Disco in uso risulta ROVINATO !\"",
-             "\"ERRORE: Assenza di una Directory necessaria sul DISCO in USO !\"",
-             "\"Pravelon (Installatore Universale)\"", "\"E S C I\"", "\"N O T E   G E N E R A L I\"",
-             "\"A S S I S T E N Z A\"", "\"Pravelon (Installatore Universale di Risorse)\"",
-             "\"  KOV Group necessarie al proprio lavoro.\"",
-             "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\u00E9\u00E8hp\""}) {
+    for (const char* text : {"\"VARELO\"",
+                             "\" ERRORE \"",
+                             "\"Premere il Tasto \u00ABOK\u00BB per CONTINUARE! \"",
+                             "\"Registrare la situazione e CHIAMARE L'ASSISTENZA!\"",
+                             "\"ERRORE: Stampante SPENTA o GUASTO HARDWARE !\"",
+                             "\"ERRORE:  La Stampante e` SENZA CARTA !\"",
+                             "\"ERRORE: Dispositivo (Drive, Stampante,..) NON DISPONIBILE !\"",
+                             "\"ERRORE: Assenza di un FILE necessario sul DISCO  in USO !\"",
+                             "\"ERRORE:  Il Disco in uso e` TROPPO PIENO!\"",
+                             "\"ERRORE: Il Disco in uso e` PROTETTO da SCRITTURA !\"",
+                             "\"ERRORE: Il Drive da usare e` APERTO o VUOTO !\"",
+                             "\"ERRORE: Il Disco in uso risulta ROVINATO !\"",
+                             "\"ERRORE: Assenza di una Directory necessaria sul DISCO in USO !\"",
+                             "\"Pravelon (Installatore Universale)\"",
+                             "\"E S C I\"",
+                             "\"N O T E   G E N E R A L I\"",
+                             "\"A S S I S T E N Z A\"",
+                             "\"Pravelon (Installatore Universale di Risorse)\"",
+                             "\"  KOV Group necessarie al proprio lavoro.\"",
+                             "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\u00E9\u00E8hp\""}) {
         std::size_t count = 0;
-        for (auto at = sources.find(text); at != std::string::npos; at = sources.find(text, at + 1)) {
+        for (auto at = sources.find(text); at != std::string::npos;
+             at = sources.find(text, at + 1)) {
             ++count;
         }
         EXPECT_EQ(count, 1U) << text;

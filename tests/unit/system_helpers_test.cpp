@@ -38,7 +38,7 @@ TEST_F(SystemHelpersTest, WindowsDirectoryGetsItsClosingSeparator) {
         {"/usr/share/windows/", 19, u"/usr/share/windows/"},
         {"  D:\\WINNT  ", 12, u"D:\\WINNT\\"},
         {"C:\\Programmi\xE8", 13, u"C:\\Programmi\u00E8\\"},
-        {"", 5, u"\\"},   // succeeded, but the buffer holds only its own blanks
+        {"", 5, u"\\"}, // succeeded, but the buffer holds only its own blanks
         {"C:\\WINDOWS", 0, u""},
         {"C:\\WINDOWS", 0x80000000U, u""}, // negative as a signed 32-bit number
     };
@@ -111,16 +111,14 @@ TEST_F(NumeroDataTest, GivesYearMonthDay) {
         Long expected;
     };
     const Case cases[] = {
-        {{2026, 12, 5}, {}, 20261205},
-        {{2027, 1, 1}, {}, 20270101},
-        {{2026, 12, 31}, {}, 20261231},
-        {{2026, 12, 5}, {23, 59, 59}, 20261205},
-        {{1899, 12, 29}, {6, 0, 0}, 18991229},
-        {{100, 1, 1}, {}, 1000101},
+        {{2026, 12, 5}, {}, 20261205},          {{2027, 1, 1}, {}, 20270101},
+        {{2026, 12, 31}, {}, 20261231},         {{2026, 12, 5}, {23, 59, 59}, 20261205},
+        {{1899, 12, 29}, {6, 0, 0}, 18991229},  {{100, 1, 1}, {}, 1000101},
         {{9999, 12, 31}, {12, 0, 0}, 99991231},
     };
-    for (const ShortDateForm form : {ShortDateForm{}, ShortDateForm{platform::DateOrder::MonthDayYear, u'-', true, false},
-                                     ShortDateForm{platform::DateOrder::YearMonthDay, u'.', true, true}}) {
+    for (const ShortDateForm form :
+         {ShortDateForm{}, ShortDateForm{platform::DateOrder::MonthDayYear, u'-', true, false},
+          ShortDateForm{platform::DateOrder::YearMonthDay, u'.', true, true}}) {
         system.dateForm = form;
         for (const auto& c : cases) {
             const platform::Variant value = makeDate(c.date, c.time);
@@ -164,12 +162,8 @@ TEST_F(NumeroDataTest, TwoDigitYearsAreReadInTheWindow) {
         Long expected;
     };
     const Case cases[] = {
-        {{2026, 12, 24}, 20261224},
-        {{1950, 12, 5}, 19501205},
-        {{1850, 1, 1}, 19500101},
-        {{2029, 12, 31}, 20291231},
-        {{2030, 1, 1}, 19300101},
-        {{1930, 1, 1}, 19300101},
+        {{2026, 12, 24}, 20261224}, {{1950, 12, 5}, 19501205}, {{1850, 1, 1}, 19500101},
+        {{2029, 12, 31}, 20291231}, {{2030, 1, 1}, 19300101},  {{1930, 1, 1}, 19300101},
         {{100, 3, 1}, 20000301},
     };
     for (const auto& c : cases) {
@@ -183,11 +177,8 @@ TEST_F(NumeroDataTest, AValueThatIsNoDateRaisesTheConversionError) {
         Long error;
     };
     const Case cases[] = {
-        {std::monostate{}, 13},
-        {platform::Null{}, 94},
-        {Text(u"non è una data"), 13},
-        {Text(u"31/02/2026"), 13},
-        {Text(u"24/12/2026 25:00"), 13},
+        {std::monostate{}, 13},    {platform::Null{}, 94},          {Text(u"non è una data"), 13},
+        {Text(u"31/02/2026"), 13}, {Text(u"24/12/2026 25:00"), 13},
     };
     for (const auto& c : cases) {
         try {

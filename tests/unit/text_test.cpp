@@ -63,7 +63,9 @@ TEST(Text, Utf8RoundTrip) {
     const std::string utf8 = toUtf8(text);
     EXPECT_EQ(utf8, "\u00ABPravelon\u00BB \u00E8 \u00C8 \u20AC \U0001F600");
     EXPECT_EQ(fromUtf8(utf8), text);
-    EXPECT_EQ(fromUtf8("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(fromUtf8("a\xFF"
+                       "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(toUtf8(Text(1, char16_t(0xD800))), "\uFFFD");
 }
 
