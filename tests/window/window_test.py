@@ -8,238 +8,52 @@ xwininfo, xprop and xwd screenshots, drives it with xdotool and checks how the p
     window_test.py --program PATH --errorbox PATH [unittest arguments, e.g. a test name]
 """
 
-import argparse
+import functools
 import os
-import re
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import screen  # noqa: E402
+from main_window import (BANNER, BLACK, BLUE, BUTTON, BUTTON_FACE, FRAME1, FRAME2,  # noqa: E402
+                         LABEL1, LIGHT_BOX, LOGO, MAIN_TITLE, MAIN_TITLE_PATTERN, NOTES,
+                         PLAIN_AREAS, WINDOW)
+from screen import inset, pixel_rect, pixels, text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
-
-MAIN_TITLE = "Pravelon (Installatore Universale)"
-MAIN_TITLE_PATTERN = r"^Pravelon \(Installatore Universale\)$"
 
 # Limits against hangs only; nothing here measures speed.
 START_TIMEOUT = 30.0
 END_TIMEOUT = 15.0
 
-WINDOW = (192, 192, 192)
-LIGHT_BOX = (224, 224, 224)
-BUTTON_FACE = (180, 180, 180)
-BLUE = (0, 0, 255)
-BLACK = (0, 0, 0)
-
-# The window's layout in twips: (left, top, width, height), in client coordinates.
-CLIENT = (0, 0, 11070, 8175)
-FRAME1 = (7620, 870, 3360, 1740)
-FRAME2 = (45, 870, 7590, 1740)
-LOGO = (45 + 105, 870 + 120, 3420, 1500)
-BUTTON = (4746, 6975, 1488, 912)
-LABEL1 = (1410, 3720, 8175, 420)
-NOTES = (1410, 4140, 8175, 2370)
-BANNER = (983, 0, 8970 + 135, 990)
-# Stretches where nothing but the window's own surface shows.
-PLAIN_AREAS = [
-    (150, 2700, 1150, 400),   # left of the title, below the frames
-    (150, 6600, 4400, 1400),  # below the notes, left of the button
-    (9800, 2700, 1200, 5400),  # right of the notes
-]
+ended = functools.partial(screen.ended, timeout=END_TIMEOUT)
+still_running = functools.partial(screen.still_running, seconds=0.7)
 
 
-def pixels(twips, dpi):
-    """Twips to pixels at dpi, to the nearest pixel."""
-    return int(twips * dpi / 1440 + 0.5)
+class VirtualDisplay(screen.VirtualDisplay):
+    """Xvfb on a free display number, optionally with openbox, and the Linux programs on it."""
 
-
-def pixel_rect(rect, dpi):
-    left, top, width, height = rect
-    x, y = pixels(left, dpi), pixels(top, dpi)
-    return (x, y, pixels(left + width, dpi) - x, pixels(top + height, dpi) - y)
-
-
-def inset(rect, by):
-    x, y, w, h = rect
-    return (x + by, y + by, w - 2 * by, h - 2 * by)
-
-
-def wait_until(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
-class Picture:
-    """An RGB screenshot of one window."""
-
-    def __init__(self, width, height, data):
-        self.width, self.height, self.data = width, height, data
-
-    def at(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.data[i:i + 3])
-
-    def region(self, rect):
-        x0, y0, w, h = rect
-        for y in range(max(0, y0), min(self.height, y0 + h)):
-            for x in range(max(0, x0), min(self.width, x0 + w)):
-                yield x, y, self.at(x, y)
-
-    def share_of(self, rect, colour):
-        values = [c for _, _, c in self.region(rect)]
-        return sum(1 for c in values if c == colour) / max(1, len(values))
-
-    def count_of(self, rect, colour):
-        return sum(1 for _, _, c in self.region(rect) if c == colour)
-
-    def dark_rows(self, rect):
-        """The rows of rect (picture coordinates) that hold a dark (text) pixel."""
-        rows = set()
-        for x, y, c in self.region(rect):
-            if max(c) < 96:
-                rows.add(y)
-        return sorted(rows)
-
-
-def text_lines(rows, gap=2):
-    """Groups rows of dark pixels into lines of text: runs separated by more than gap rows."""
-    lines = []
-    for row in rows:
-        if lines and row - lines[-1][1] <= gap + 1:
-            lines[-1][1] = row
-        else:
-            lines.append([row, row])
-    return lines
-
-
-class VirtualDisplay:
-    """Xvfb on a free display number, optionally with openbox."""
-
-    def __init__(self, dpi=96, window_manager=False, size=None):
-        self.dpi = dpi
-        self.window_manager = window_manager
-        self.size = size or (1280 * dpi // 96, 1024 * dpi // 96)
-        self.processes = []
-        self.env = None
+    start_timeout = START_TIMEOUT
+    end_timeout = END_TIMEOUT
 
     def __enter__(self):
-        for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "xwd", "convert"):
-            if shutil.which(tool) is None:
-                raise RuntimeError(tool + " is missing: install scripts/linux-packages.txt")
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % self.size, "-dpi", str(self.dpi), "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.processes.append(xvfb)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.env = dict(os.environ)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-        for name in ("PRAVELON_DPI", "XAUTHORITY"):
-            self.env.pop(name, None)
-        if self.window_manager:
-            config = os.path.join(os.path.dirname(os.path.abspath(__file__)), "openbox-rc.xml")
-            command = ["openbox", "--sm-disable"]
-            if os.path.exists(config):
-                command += ["--config-file", config]
-            self.processes.append(subprocess.Popen(
-                command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            wait_until(lambda: "window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                START_TIMEOUT, "openbox")
-        return self
+        screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
+        return super().__enter__()
 
-    def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-        return False
+    def environment(self, base):
+        env = super().environment(base)
+        # The program's DPI comes from the screen unless a test sets it.
+        env.pop("PRAVELON_DPI", None)
+        return env
 
-    def run(self, command, check=True):
-        result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=END_TIMEOUT)
-        if check and result.returncode != 0:
-            raise AssertionError("%s failed: %s" % (command, result.stderr.decode()))
-        return result.stdout.decode(errors="replace")
-
-    def start(self, program, extra_env=None):
-        env = dict(self.env)
-        env.update(extra_env or {})
-        process = subprocess.Popen([program], env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        self.processes.append(process)
-        return process
-
-    def find_window(self, pattern, process):
-        def found():
-            if process.poll() is not None:
-                raise AssertionError("the program ended early with status %d: %s"
-                                     % (process.returncode, process.stderr.read().decode()))
-            ids = self.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
-                           check=False).split()
-            return ids[0] if ids else None
-        return wait_until(found, START_TIMEOUT, "a window named " + pattern)
-
-    def geometry(self, window):
-        info = self.run(["xwininfo", "-id", window])
-        value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
-        return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
-                value("Width"), value("Height"))
-
-    def capture(self, window):
-        xwd = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env,
-                             stdout=subprocess.PIPE, check=True, timeout=END_TIMEOUT)
-        ppm = subprocess.run(["convert", "xwd:-", "-depth", "8", "ppm:-"], input=xwd.stdout,
-                             stdout=subprocess.PIPE, check=True, timeout=END_TIMEOUT).stdout
-        # P6, width, height, maximum, each after blanks or "#" comment lines, then one blank.
-        match = re.match(rb"P6(?:(?:\s|#[^\n]*\n)+(\d+)){3}\s", ppm)
-        header = re.findall(rb"(?<![#\w])(\d+)", re.sub(rb"#[^\n]*\n", b"\n", ppm[:match.end()]))
-        width, height = int(header[0]), int(header[1])
-        return Picture(width, height, ppm[match.end():])
-
-    def xdotool(self, *arguments):
-        self.run(["xdotool"] + list(arguments))
-
-    def save(self, window, name):
-        """Keeps a picture of the window for a failing test to show."""
-        folder = os.environ.get("PRAVELON_WINDOW_TEST_PICTURES", tempfile.gettempdir())
-        path = os.path.join(folder, name + ".png")
-        xwd = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env,
-                             stdout=subprocess.PIPE, timeout=END_TIMEOUT).stdout
-        subprocess.run(["convert", "xwd:-", path], input=xwd, timeout=END_TIMEOUT)
-        return path
-
-
-def ended(process, timeout=END_TIMEOUT):
-    try:
-        return process.wait(timeout)
-    except subprocess.TimeoutExpired:
-        raise AssertionError("the program did not end")
-
-
-def still_running(process, seconds=0.7):
-    try:
-        process.wait(seconds)
-    except subprocess.TimeoutExpired:
-        return True
-    return False
+    def openbox_command(self):
+        command = super().openbox_command()
+        config = os.path.join(os.path.dirname(os.path.abspath(__file__)), "openbox-rc.xml")
+        if os.path.exists(config):
+            command += ["--config-file", config]
+        return command
 
 
 def notes_shown(display, window, dpi):
@@ -486,12 +300,8 @@ class ErrorMessageBox(unittest.TestCase):
 
 def main():
     global PROGRAM, ERRORBOX
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--errorbox", required=True)
-    known, rest = parser.parse_known_args()
-    PROGRAM, ERRORBOX = os.path.abspath(known.program), os.path.abspath(known.errorbox)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    PROGRAM, ERRORBOX, argv = screen.program_arguments()
+    unittest.main(argv=argv, verbosity=2)
 
 
 if __name__ == "__main__":

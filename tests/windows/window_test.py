@@ -9,9 +9,8 @@ exit status. All Wine processes of the prefix are ended after each test (wineser
     window_test.py --program Pravelon.exe --errorbox pravelon_errorbox.exe [unittest args]
 """
 
-import argparse
+import functools
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -19,62 +18,24 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import screen  # noqa: E402
+from main_window import (BANNER, BLACK, BLUE, BUTTON, BUTTON_FACE, LABEL1,  # noqa: E402
+                         LIGHT_BOX, LOGO, MAIN_TITLE, MAIN_TITLE_PATTERN, NOTES, PLAIN_AREAS,
+                         WINDOW)
+from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
+
 PROGRAM = None
 ERRORBOX = None
 PREFIX = os.environ.get("PRAVELON_WINDOW_TEST_PREFIX",
                         os.path.join(tempfile.gettempdir(), "wine-pravelon-window-%d" % os.getuid()))
 
-MAIN_TITLE = "Pravelon (Installatore Universale)"
-MAIN_TITLE_PATTERN = r"^Pravelon \(Installatore Universale\)$"
-
 # Limits against hangs only; nothing here measures speed.
 START_TIMEOUT = 60.0
 END_TIMEOUT = 20.0
 
-WINDOW = (192, 192, 192)
-LIGHT_BOX = (224, 224, 224)
-BUTTON_FACE = (180, 180, 180)
-BLUE = (0, 0, 255)
-BLACK = (0, 0, 0)
-
-# The window's layout in twips: (left, top, width, height), in client coordinates.
-LOGO = (45 + 105, 870 + 120, 3420, 1500)
-BUTTON = (4746, 6975, 1488, 912)
-LABEL1 = (1410, 3720, 8175, 420)
-NOTES = (1410, 4140, 8175, 2370)
-BANNER = (983, 0, 8970 + 135, 990)
-# Stretches where nothing but the window's own surface shows.
-PLAIN_AREAS = [
-    (150, 2700, 1150, 400),    # left of the title, below the frames
-    (150, 6600, 4400, 1400),   # below the notes, left of the button
-    (9800, 2700, 1200, 5400),  # right of the notes
-]
-
-
-def pixels(twips, dpi=96):
-    return int(twips * dpi / 1440 + 0.5)
-
-
-def pixel_rect(rect, dpi=96):
-    left, top, width, height = rect
-    x, y = pixels(left, dpi), pixels(top, dpi)
-    return (x, y, pixels(left + width, dpi) - x, pixels(top + height, dpi) - y)
-
-
-def inset(rect, by):
-    x, y, w, h = rect
-    return (x + by, y + by, w - 2 * by, h - 2 * by)
-
-
-def wait_until(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.1)
+ended = functools.partial(screen.ended, timeout=END_TIMEOUT)
+still_running = functools.partial(screen.still_running, seconds=1.0)
 
 
 def wine_env(base):
@@ -85,10 +46,8 @@ def wine_env(base):
 
 def prepare_prefix():
     """Makes the tests' own Wine prefix once; later runs reuse it."""
-    for tool in ("wine", "wineboot", "wineserver", "Xvfb", "xdotool", "xwininfo", "xprop", "xwd",
-                 "convert"):
-        if shutil.which(tool) is None:
-            raise RuntimeError(tool + " is missing: install scripts/windows-packages.txt")
+    screen.require_tools(("wine", "wineboot", "wineserver") + screen.DISPLAY_TOOLS,
+                         "scripts/windows-packages.txt")
     if not os.path.exists(os.path.join(PREFIX, "system.reg")):
         env = wine_env(os.environ)
         env.pop("DISPLAY", None)
@@ -97,82 +56,25 @@ def prepare_prefix():
         subprocess.run(["wineserver", "-w"], env=env, timeout=300)
 
 
-class Picture:
-    """An RGB screenshot of one window."""
-
-    def __init__(self, width, height, data):
-        self.width, self.height, self.data = width, height, data
-
-    def at(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.data[i:i + 3])
-
-    def region(self, rect):
-        x0, y0, w, h = rect
-        for y in range(max(0, y0), min(self.height, y0 + h)):
-            for x in range(max(0, x0), min(self.width, x0 + w)):
-                yield x, y, self.at(x, y)
-
-    def share_of(self, rect, colour):
-        values = [c for _, _, c in self.region(rect)]
-        return sum(1 for c in values if c == colour) / max(1, len(values))
-
-    def count_of(self, rect, colour):
-        return sum(1 for _, _, c in self.region(rect) if c == colour)
-
-    def dark_rows(self, rect):
-        return sorted({y for _, y, c in self.region(rect) if max(c) < 96})
-
-
-def text_lines(rows, gap=2):
-    """Groups rows of dark pixels into lines of text."""
-    lines = []
-    for row in rows:
-        if lines and row - lines[-1][1] <= gap + 1:
-            lines[-1][1] = row
-        else:
-            lines.append([row, row])
-    return lines
-
-
-class WineDisplay:
+class WineDisplay(screen.VirtualDisplay):
     """Xvfb on a free display number, optionally with openbox, and Wine programs on it."""
 
-    def __init__(self, window_manager=False, size=(1280, 1024)):
-        self.window_manager = window_manager
-        self.size = size
-        self.processes = []
-        self.env = None
+    start_timeout = START_TIMEOUT
+    end_timeout = END_TIMEOUT
 
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.size,
-             "-dpi", "96", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.processes.append(xvfb)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.env = wine_env(os.environ)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-        self.env.pop("XAUTHORITY", None)
+    def environment(self, base):
+        return wine_env(super().environment(base))
+
+    def prepare(self):
         self.end_wine()  # nothing left over from a test before
-        if self.window_manager:
-            if shutil.which("openbox") is None:
-                raise unittest.SkipTest("openbox is not installed")
-            self.processes.append(subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL))
-            wait_until(lambda: "window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                START_TIMEOUT, "openbox")
-        return self
+
+    def openbox_command(self):
+        if shutil.which("openbox") is None:
+            raise unittest.SkipTest("openbox is not installed")
+        return super().openbox_command()
+
+    def command(self, program):
+        return ["wine", program]
 
     def end_wine(self):
         """Ends every Wine process of the prefix and waits until its server is gone, so that
@@ -185,62 +87,7 @@ class WineDisplay:
     def __exit__(self, *exc):
         # Every Wine process of the prefix ends with the display it was shown on.
         self.end_wine()
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-        return False
-
-    def run(self, command, check=True):
-        result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=END_TIMEOUT)
-        if check and result.returncode != 0:
-            raise AssertionError("%s failed: %s" % (command, result.stderr.decode()))
-        return result.stdout.decode(errors="replace")
-
-    def start(self, program):
-        process = subprocess.Popen(["wine", program], env=self.env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        self.processes.append(process)
-        return process
-
-    def find_window(self, pattern, process):
-        def found():
-            if process.poll() is not None:
-                raise AssertionError("the program ended early with status %d: %s"
-                                     % (process.returncode, process.stderr.read().decode()))
-            ids = self.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
-                           check=False).split()
-            return ids[0] if ids else None
-        return wait_until(found, START_TIMEOUT, "a window named " + pattern)
-
-    def geometry(self, window):
-        info = self.run(["xwininfo", "-id", window])
-        value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
-        return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
-                value("Width"), value("Height"))
-
-    def xwd(self, window):
-        return subprocess.run(["xwd", "-id", window, "-silent"], env=self.env,
-                              stdout=subprocess.PIPE, check=True, timeout=END_TIMEOUT).stdout
-
-    def capture(self, window):
-        ppm = subprocess.run(["convert", "xwd:-", "-depth", "8", "ppm:-"], input=self.xwd(window),
-                             stdout=subprocess.PIPE, check=True, timeout=END_TIMEOUT).stdout
-        # The header may carry the window's name as a comment.
-        match = re.match(rb"P6\s+(?:#[^\n]*\n\s*)*(\d+)\s+(\d+)\s+(\d+)\s", ppm)
-        width, height = int(match.group(1)), int(match.group(2))
-        return Picture(width, height, ppm[match.end():])
-
-    def save(self, window, name):
-        """Keeps a picture of the window for a failing test to show."""
-        folder = os.environ.get("PRAVELON_WINDOW_TEST_PICTURES", tempfile.gettempdir())
-        path = os.path.join(folder, name + ".png")
-        subprocess.run(["convert", "xwd:-", path], input=self.xwd(window), timeout=END_TIMEOUT)
-        return path
-
-    def xdotool(self, *arguments):
-        self.run(["xdotool"] + list(arguments))
+        return super().__exit__(*exc)
 
     def set_logical_dpi(self, dpi):
         """The prefix's DPI setting (None: the default, 96), read by programs started after."""
@@ -253,21 +100,6 @@ class WineDisplay:
         subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
         self.end_wine()
-
-
-def ended(process, timeout=END_TIMEOUT):
-    try:
-        return process.wait(timeout)
-    except subprocess.TimeoutExpired:
-        raise AssertionError("the program did not end")
-
-
-def still_running(process, seconds=1.0):
-    try:
-        process.wait(seconds)
-    except subprocess.TimeoutExpired:
-        return True
-    return False
 
 
 def notes_shown(display, window, dpi=96):
@@ -440,13 +272,9 @@ class ErrorMessageBox(unittest.TestCase):
 
 def main():
     global PROGRAM, ERRORBOX
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--errorbox", required=True)
-    known, rest = parser.parse_known_args()
-    PROGRAM, ERRORBOX = os.path.abspath(known.program), os.path.abspath(known.errorbox)
+    PROGRAM, ERRORBOX, argv = screen.program_arguments()
     prepare_prefix()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    unittest.main(argv=argv, verbosity=2)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,251 @@
+"""What the window tests of both systems use to look at a program on a virtual display.
+
+Pictures of windows and the ways to read them, waiting for a condition, twips to pixels,
+Xvfb on a free display (with openbox if asked) and the X tools that find, measure, shoot and
+drive windows on it. Each system's test file adds how its programs are started.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def pixels(twips, dpi=96):
+    """Twips to pixels at dpi, to the nearest pixel."""
+    return int(twips * dpi / 1440 + 0.5)
+
+
+def pixel_rect(rect, dpi=96):
+    left, top, width, height = rect
+    x, y = pixels(left, dpi), pixels(top, dpi)
+    return (x, y, pixels(left + width, dpi) - x, pixels(top + height, dpi) - y)
+
+
+def inset(rect, by):
+    x, y, w, h = rect
+    return (x + by, y + by, w - 2 * by, h - 2 * by)
+
+
+def wait_until(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def ended(process, timeout):
+    try:
+        return process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the program did not end")
+
+
+def still_running(process, seconds):
+    try:
+        process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        return True
+    return False
+
+
+def require_tools(tools, packages):
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise RuntimeError(tool + " is missing: install " + packages)
+
+
+# What every display needs, on either system.
+DISPLAY_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop", "xwd", "convert")
+
+
+class Picture:
+    """An RGB screenshot of one window."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def region(self, rect):
+        x0, y0, w, h = rect
+        for y in range(max(0, y0), min(self.height, y0 + h)):
+            for x in range(max(0, x0), min(self.width, x0 + w)):
+                yield x, y, self.at(x, y)
+
+    def share_of(self, rect, colour):
+        values = [c for _, _, c in self.region(rect)]
+        return sum(1 for c in values if c == colour) / max(1, len(values))
+
+    def count_of(self, rect, colour):
+        return sum(1 for _, _, c in self.region(rect) if c == colour)
+
+    def dark_rows(self, rect):
+        """The rows of rect (picture coordinates) that hold a dark (text) pixel."""
+        return sorted({y for _, y, c in self.region(rect) if max(c) < 96})
+
+
+def text_lines(rows, gap=2):
+    """Groups rows of dark pixels into lines of text: runs separated by more than gap rows."""
+    lines = []
+    for row in rows:
+        if lines and row - lines[-1][1] <= gap + 1:
+            lines[-1][1] = row
+        else:
+            lines.append([row, row])
+    return lines
+
+
+def ppm_picture(ppm):
+    """A Picture from binary PPM (P6) data, 8 bits a channel."""
+    # P6, width, height, maximum, each after blanks or "#" comment lines (convert puts the
+    # window's name in one), then one blank.
+    match = re.match(rb"P6(?:(?:\s|#[^\n]*\n)+(\d+)){3}\s", ppm)
+    header = re.findall(rb"(?<![#\w])(\d+)", re.sub(rb"#[^\n]*\n", b"\n", ppm[:match.end()]))
+    width, height = int(header[0]), int(header[1])
+    return Picture(width, height, ppm[match.end():])
+
+
+class VirtualDisplay:
+    """Xvfb on a free display number (Xvfb picks it), optionally with openbox; the programs
+    started on it end with it.
+
+    A system's tests say how long a start and an end may take (limits against hangs only),
+    and may change environment(), prepare(), openbox_command() and command()."""
+
+    start_timeout = 30.0
+    end_timeout = 15.0
+
+    def __init__(self, dpi=96, window_manager=False, size=None):
+        self.dpi = dpi
+        self.window_manager = window_manager
+        self.size = size or (1280 * dpi // 96, 1024 * dpi // 96)
+        self.processes = []
+        self.env = None
+
+    def environment(self, base):
+        """The environment of everything run on the display, but for DISPLAY."""
+        env = dict(base)
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def openbox_command(self):
+        return ["openbox", "--sm-disable"]
+
+    def command(self, program):
+        return [program]
+
+    def prepare(self):
+        """Runs once the display is there, before the window manager."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % self.size, "-dpi", str(self.dpi), "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.env = self.environment(os.environ)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        try:
+            self.prepare()
+            if self.window_manager:
+                self.start_window_manager()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def start_window_manager(self):
+        self.processes.append(subprocess.Popen(
+            self.openbox_command(), env=self.env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL))
+        wait_until(lambda: "window id" in self.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+            self.start_timeout, "openbox")
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        return False
+
+    def run(self, command, check=True):
+        result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=self.end_timeout)
+        if check and result.returncode != 0:
+            raise AssertionError("%s failed: %s" % (command, result.stderr.decode()))
+        return result.stdout.decode(errors="replace")
+
+    def start(self, program, extra_env=None):
+        env = dict(self.env)
+        env.update(extra_env or {})
+        process = subprocess.Popen(self.command(program), env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        self.processes.append(process)
+        return process
+
+    def find_window(self, pattern, process):
+        def found():
+            if process.poll() is not None:
+                raise AssertionError("the program ended early with status %d: %s"
+                                     % (process.returncode, process.stderr.read().decode()))
+            ids = self.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                           check=False).split()
+            return ids[0] if ids else None
+        return wait_until(found, self.start_timeout, "a window named " + pattern)
+
+    def geometry(self, window):
+        info = self.run(["xwininfo", "-id", window])
+        value = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                value("Width"), value("Height"))
+
+    def xwd(self, window):
+        return subprocess.run(["xwd", "-id", window, "-silent"], env=self.env,
+                              stdout=subprocess.PIPE, check=True, timeout=self.end_timeout).stdout
+
+    def capture(self, window):
+        ppm = subprocess.run(["convert", "xwd:-", "-depth", "8", "ppm:-"], input=self.xwd(window),
+                             stdout=subprocess.PIPE, check=True, timeout=self.end_timeout).stdout
+        return ppm_picture(ppm)
+
+    def save(self, window, name):
+        """Keeps a picture of the window for a failing test to show."""
+        folder = os.environ.get("PRAVELON_WINDOW_TEST_PICTURES", tempfile.gettempdir())
+        path = os.path.join(folder, name + ".png")
+        subprocess.run(["convert", "xwd:-", path], input=self.xwd(window),
+                       timeout=self.end_timeout)
+        return path
+
+    def xdotool(self, *arguments):
+        self.run(["xdotool"] + list(arguments))
+
+
+def program_arguments():
+    """The programs under test from the command line (--program, --errorbox), as absolute
+    paths, and the arguments left for unittest."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--errorbox", required=True)
+    known, rest = parser.parse_known_args()
+    return os.path.abspath(known.program), os.path.abspath(known.errorbox), [sys.argv[0]] + rest
