@@ -48,13 +48,6 @@ class VirtualDisplay(screen.VirtualDisplay):
         env.pop("PRAVELON_DPI", None)
         return env
 
-    def openbox_command(self):
-        command = super().openbox_command()
-        config = os.path.join(os.path.dirname(os.path.abspath(__file__)), "openbox-rc.xml")
-        if os.path.exists(config):
-            command += ["--config-file", config]
-        return command
-
 
 def notes_shown(display, window, dpi):
     picture = display.capture(window)
