@@ -255,19 +255,24 @@ void FormRenderer::paint(Canvas& canvas, const RenderState& state) const {
     }
 }
 
+PixelRect FormRenderer::paintSurface(Canvas& canvas, int control) const {
+    const ControlDescription& description = form_.controls[static_cast<std::size_t>(control)];
+    const PixelRect rect = controlRect(control);
+    canvas.setClip(visibleRect(control));
+    if (description.background) {
+        canvas.fillRect(rect, *description.background);
+    }
+    if (!description.singleBorder) {
+        return rect;
+    }
+    sunkenEdge(canvas, rect);
+    return inset(rect, SunkenBorderWidth);
+}
+
 void FormRenderer::paintLabel(Canvas& canvas, const RenderState& state, int control) const {
     const ControlDescription& label = form_.controls[static_cast<std::size_t>(control)];
-    const PixelRect rect = controlRect(control);
+    const PixelRect inner = paintSurface(canvas, control);
     const PixelRect visible = visibleRect(control);
-    canvas.setClip(visible);
-    if (label.background) {
-        canvas.fillRect(rect, *label.background);
-    }
-    PixelRect inner = rect;
-    if (label.singleBorder) {
-        sunkenEdge(canvas, rect);
-        inner = inset(rect, SunkenBorderWidth);
-    }
     const TextView text = caption(state, control);
     const PixelRect textClip = intersect(inner, visible);
     if (text.empty() || textClip.empty()) {
@@ -280,20 +285,10 @@ void FormRenderer::paintLabel(Canvas& canvas, const RenderState& state, int cont
 
 void FormRenderer::paintPicture(Canvas& canvas, int control) const {
     const ControlDescription& picture = form_.controls[static_cast<std::size_t>(control)];
-    const PixelRect rect = controlRect(control);
-    const PixelRect visible = visibleRect(control);
-    canvas.setClip(visible);
-    if (picture.background) {
-        canvas.fillRect(rect, *picture.background);
-    }
-    PixelRect inner = rect;
-    if (picture.singleBorder) {
-        sunkenEdge(canvas, rect);
-        inner = inset(rect, SunkenBorderWidth);
-    }
+    const PixelRect inner = paintSurface(canvas, control);
     const Image* image =
         images_ && picture.picture != ImageId::None ? images_(picture.picture, 0, 0) : nullptr;
-    const PixelRect imageClip = intersect(inner, visible);
+    const PixelRect imageClip = intersect(inner, visibleRect(control));
     if (image == nullptr || imageClip.empty()) {
         return;
     }

@@ -73,6 +73,8 @@ class FormRenderer {
     void paint(Canvas& canvas, const RenderState& state) const;
 
   private:
+    // Clips to the control, fills its background, draws its border; returns the inside.
+    PixelRect paintSurface(Canvas& canvas, int control) const;
     void paintLabel(Canvas& canvas, const RenderState& state, int control) const;
     void paintPicture(Canvas& canvas, int control) const;
     void paintFrame(Canvas& canvas, const RenderState& state, int control) const;

@@ -41,8 +41,8 @@ def main(argv):
         sys.exit(__doc__)
     icon_path, out_dir, group_id = argv[1], argv[2], int(argv[3])
     wanted = []
-    for spec in argv[4:]:
-        size, icon_id = spec.split("=")
+    for entry in argv[4:]:
+        size, icon_id = entry.split("=")
         wanted.append((int(size), int(icon_id)))
 
     images = read_icon(icon_path)
