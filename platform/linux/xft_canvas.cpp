@@ -76,8 +76,8 @@ FontMetrics XftFontCache::metrics(XftFont* font) {
             os2->usWinAscent > 0) {
             const double scale = static_cast<double>(face->size->metrics.y_ppem) /
                                  static_cast<double>(face->units_per_EM);
-            result.ascent = static_cast<int>(std::ceil(os2->usWinAscent * scale - 0.01));
-            result.descent = static_cast<int>(std::ceil(os2->usWinDescent * scale - 0.01));
+            result.ascent = static_cast<int>(std::lround(os2->usWinAscent * scale));
+            result.descent = static_cast<int>(std::lround(os2->usWinDescent * scale));
         }
         XftUnlockFace(font);
     }
