@@ -29,7 +29,8 @@ class LineBreaker {
     void wrap(TextView paragraph, std::vector<Text>& lines) {
         TextView rest = paragraph;
         do {
-            if (fits(withoutTrailingBlanks(rest))) {
+            // An empty paragraph is one empty line, even in a box too narrow for anything.
+            if (rest.empty() || fits(withoutTrailingBlanks(rest))) {
                 lines.emplace_back(rest);
                 return;
             }
@@ -48,7 +49,8 @@ class LineBreaker {
                     --cut; // never split a surrogate pair
                 }
                 if (cut == 0) {
-                    cut = (rest.size() > 1 && isLowSurrogate(rest[1])) ? 2 : 1;
+                    cut = std::min<std::size_t>(
+                        (rest.size() > 1 && isLowSurrogate(rest[1])) ? 2 : 1, rest.size());
                 }
                 lines.emplace_back(rest.substr(0, cut));
                 rest.remove_prefix(cut);

@@ -499,6 +499,10 @@ TEST(TextLayout, BreaksLinesAsTheLabelRulesSay) {
         {"leading blanks are not a place to break", u"   abcdefgh", 6, {u"   abc", u"defgh"}},
         {"each paragraph wraps on its own", u"aa bb cc\rdd ee", 5, {u"aa bb", u"cc", u"dd ee"}},
         {"empty text has no lines", u"", 10, {}},
+        {"a box narrower than nothing gives each glyph and each empty line a line of its own",
+         u"A\r\rBC",
+         -1,
+         {u"A", u"", u"B", u"C"}},
     };
     RecordingCanvas canvas(1, 1);
     const FontRequest font{u"Sans", 10, 400, false};
