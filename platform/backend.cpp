@@ -17,6 +17,10 @@ Backend& backend() {
     return *installed;
 }
 
+Backend* installedBackend() {
+    return installed;
+}
+
 void installBackend(Backend* backend) {
     installed = backend;
 }

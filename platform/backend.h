@@ -61,6 +61,8 @@ class Backend {
 };
 
 Backend& backend();
+// The back end in use, or null before one is installed.
+Backend* installedBackend();
 void installBackend(Backend* backend);
 
 } // namespace platform

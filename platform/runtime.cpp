@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -59,7 +60,13 @@ std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size) {
     return backend().windowsDirectoryA(buffer, size);
 }
 
-void setCaption(TextView control, const Text& caption) {
+void setCaption(const FormDescription& form, TextView control, const Text& caption) {
+    const auto& controls = form.controls;
+    if (std::none_of(controls.begin(), controls.end(),
+                     [control](const ControlDescription& c) { return c.name == control; })) {
+        raiseError(error_number::ObjectNotSet);
+    }
+    loadForm(form);
     backend().setCaption(control, caption);
 }
 

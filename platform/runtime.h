@@ -33,7 +33,8 @@ std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size);
 void loadForm(const FormDescription& form);
 void showForm(const FormDescription& form);
 void repaintForm(const FormDescription& form);
-void setCaption(TextView control, const Text& caption);
+// Raises the object-not-set error for a control the form does not have.
+void setCaption(const FormDescription& form, TextView control, const Text& caption);
 
 // Ends the program at once: files closed, windows destroyed, the process exits.
 [[noreturn]] void endProgram(ExitStatus status);

@@ -52,12 +52,10 @@ Resume EseguiAzioneErrore() {
     endProgram(ExitStatus::EndedByError);
 }
 
-namespace {
 Resume GestoreErroriMain() {
     GestisciErrore();
     return EseguiAzioneErrore();
 }
-} // namespace
 
 void Main() {
     static const std::vector<Step> passi = PassiAvvio();

@@ -29,6 +29,8 @@ extern platform::Text DriveSistema;
 extern platform::Text DrivePredefinito;
 
 void Main();
+// Main's error handler: GestisciErrore, then the action it chose.
+platform::Resume GestoreErroriMain();
 // The second half of Main's error handler: obeys AzioneErrore (and FaseCritica for action 3).
 platform::Resume EseguiAzioneErrore();
 

@@ -26,7 +26,7 @@ void Form_Activate() {
         }
         Note += Riga;
     }
-    setCaption(u"ScrittaNoteGenerali", Note);
+    setCaption(QuadroBasePravel, u"ScrittaNoteGenerali", Note);
 }
 
 void TastoChiudi_Click() {

@@ -59,6 +59,10 @@ constexpr std::array<ControlDescription, 23> Controlli = {{
     {u"ScrittaKOVGroup", 102, Etichetta, NoContainer, {1118, 0, 8970, 990}, u"K O V   G R O U P ", Marchio, Trasparente, Nero, Alignment::Centre, false, 4},
 }};
 // clang-format on
+
+// The children name their frame by its place in the table.
+static_assert(Controlli[Frame1].name == u"Frame1" && Controlli[Frame1].kind == ControlKind::Frame);
+static_assert(Controlli[Frame2].name == u"Frame2" && Controlli[Frame2].kind == ControlKind::Frame);
 } // namespace
 
 const FormDescription QuadroBasePravel{

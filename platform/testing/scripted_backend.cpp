@@ -6,12 +6,12 @@
 
 namespace platform::testing {
 
-ScriptedBackend::ScriptedBackend() {
+ScriptedBackend::ScriptedBackend() : previous_(installedBackend()) {
     installBackend(this);
 }
 
 ScriptedBackend::~ScriptedBackend() {
-    installBackend(nullptr);
+    installBackend(previous_);
 }
 
 void ScriptedBackend::failOperation(Operation operation, std::int32_t number, int times) {

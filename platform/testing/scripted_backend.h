@@ -55,6 +55,7 @@ struct ProgramEnded {
 
 class ScriptedBackend : public Backend {
   public:
+    // Installs itself, and puts the back end it found back when it goes.
     ScriptedBackend();
     ~ScriptedBackend() override;
 
@@ -114,6 +115,7 @@ class ScriptedBackend : public Backend {
     static void consume(std::map<int, Failure>& script, int key);
     void record(Event event) { events_.push_back(std::move(event)); }
 
+    Backend* previous_; // put back when this double goes
     std::map<int, Failure> operationFailures_;
     std::map<int, Failure> stepFailures_;
     std::map<int, int> stepsEntered_;

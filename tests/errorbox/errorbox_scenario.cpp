@@ -1,6 +1,5 @@
 #include "tests/errorbox/errorbox_scenario.h"
 
-#include "errors/GestioneErrori.h"
 #include "platform/runtime.h"
 #include "startup/MainPravel.h"
 
@@ -15,8 +14,5 @@ void FaseCriticaConErrore() {
         platform::Step([] { FaseCritica = 1; }),
         platform::Step([] { platform::raiseError(BadFileNameOrNumber); }),
     };
-    platform::runSteps(passi, [] {
-        GestisciErrore();
-        return EseguiAzioneErrore();
-    });
+    platform::runSteps(passi, GestoreErroriMain);
 }

@@ -46,8 +46,8 @@ TEST_P(GestisciErroreTest, ClosesReportsAndDecides) {
     FaseCritica = c.critical;
     FilePresente = 1;
     AzioneErrore = NotWritten;
-    platform::fileTable().add(std::tmpfile());
-    platform::fileTable().add(std::tmpfile());
+    addScratchFile();
+    addScratchFile();
     platform::setCurrentError(
         platform::RuntimeError(c.number, c.number == 0 ? Text() : Description));
 

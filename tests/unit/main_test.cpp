@@ -69,7 +69,7 @@ TEST_F(ProgramTest, DriveStaysCWhereverWindowsLies) {
 
 TEST_F(ProgramTest, AFailingStepIsRepeatedAsOftenAsTheHandlerSays) {
     system.failStep(45, 72, 3);
-    platform::fileTable().add(std::tmpfile());
+    addScratchFile();
     EXPECT_FALSE(runMain().has_value());
     EXPECT_EQ(system.stepsEntered(45), 4);
     EXPECT_EQ(system.stepsEntered(46), 1);
@@ -122,7 +122,6 @@ TEST_F(ProgramTest, GoingOnAfterAFailedStepLeavesItsValueUnset) {
         EXPECT_TRUE(fresh.visible());
         c.check(fresh);
     }
-    platform::installBackend(&system);
 }
 
 TEST_F(ProgramTest, GivingUpInStepOneReturnsBeforeTheCriticalPhase) {
@@ -209,7 +208,6 @@ TEST_F(ProgramTest, ThePlatformOperationsOfEachStepCanFail) {
         EXPECT_EQ(fresh.eventsOf(Event::Kind::MessageBox).size(), 1U);
         EXPECT_TRUE(fresh.visible());
     }
-    platform::installBackend(&system);
 }
 
 // Every step, failing once, with each way out.
@@ -256,7 +254,6 @@ TEST_F(ProgramTest, EveryStepFollowsTheProtocol) {
             EXPECT_EQ(givenUp.eventsOf(Event::Kind::MessageBox).size(), 1U);
         }
     }
-    platform::installBackend(&system);
 }
 
 TEST_F(ProgramTest, TheWindowRunsUntilTheButtonEndsTheProgram) {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 namespace pravelon_test {
 
@@ -15,6 +17,15 @@ using platform::testing::Event;
 using platform::testing::Operation;
 using platform::testing::ProgramEnded;
 using platform::testing::ScriptedBackend;
+
+// Opens a scratch file through the run-time's file table and returns its number.
+inline int addScratchFile() {
+    std::FILE* stream = std::tmpfile();
+    if (stream == nullptr) {
+        throw std::runtime_error("no scratch file could be opened");
+    }
+    return platform::fileTable().add(stream);
+}
 
 inline void resetProgramState() {
     CodiceOperazione = 0;

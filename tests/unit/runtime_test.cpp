@@ -78,20 +78,20 @@ TEST_F(StepEngineTest, AnErrorInTheHandlerIsNotHandledAgain) {
 }
 
 TEST_F(ProgramTest, EndingClosesEveryFile) {
-    fileTable().add(std::tmpfile());
-    fileTable().add(std::tmpfile());
+    addScratchFile();
+    addScratchFile();
     EXPECT_THROW(endProgram(ExitStatus::UserEnded), ProgramEnded);
     EXPECT_EQ(fileTable().openCount(), 0);
     EXPECT_EQ(system.eventsOf(Event::Kind::End).at(0).number, 0);
 }
 
 TEST_F(ProgramTest, FileNumbersAreReused) {
-    const int first = fileTable().add(std::tmpfile());
-    const int second = fileTable().add(std::tmpfile());
+    const int first = addScratchFile();
+    const int second = addScratchFile();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
     fileTable().close(first);
-    EXPECT_EQ(fileTable().add(std::tmpfile()), 1);
+    EXPECT_EQ(addScratchFile(), 1);
     closeAllFiles();
     EXPECT_EQ(system.eventsOf(Event::Kind::FilesClosed).at(0).number, 2);
 }
@@ -107,6 +107,25 @@ TEST_F(ProgramTest, AnErrorEscapingAnEventHandlerIsReportedAndEnds) {
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports[0].number, 94);
     EXPECT_EQ(reports[0].text, u"Uso non valido di Null");
+}
+
+TEST_F(ProgramTest, ACaptionGoesOnlyToAControlTheFormHas) {
+    ControlDescription label;
+    label.name = u"Etichetta";
+    const ControlDescription controls[] = {label};
+    FormDescription form;
+    form.name = u"Prova";
+    form.controls = controls;
+    setCaption(form, u"Etichetta", u"testo");
+    EXPECT_EQ(system.caption(u"Etichetta"), u"testo");
+    EXPECT_EQ(system.form(), &form); // referring to the form loads it
+    try {
+        setCaption(form, u"Etichetta2", u"testo");
+        FAIL() << "a caption went to a control that does not exist";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number(), 91);
+    }
+    EXPECT_EQ(system.caption(u"Etichetta2"), std::nullopt);
 }
 
 TEST_F(ProgramTest, TheProgramEndsWhenStartUpLeavesNoWindow) {
