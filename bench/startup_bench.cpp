@@ -156,6 +156,8 @@ Sample runOnce(Display* display, const std::vector<std::string>& command, Box bo
     const auto deadline = started + std::chrono::seconds(60);
     bool shown = false;
     while (!(shown = notesShown(display, box)) && Clock::now() < deadline) {
+        // A short pause between looks, so that watching does not crowd the server.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
             fail(command[0] + " ended before showing its window");

@@ -11,7 +11,6 @@ scripts/install-packages.sh scripts/build-packages.txt scripts/linux-packages.tx
 jobs=$(nproc)
 status=0
 for preset in linux linux-asan windows; do
-    [ "$preset" = windows ] && [ ! -f cmake/mingw-w64-x86_64.cmake ] && continue
     echo "=== $preset ==="
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
