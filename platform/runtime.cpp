@@ -76,6 +76,11 @@ void endProgram(ExitStatus status) {
     std::abort(); // a back end's terminate never returns
 }
 
+Text unhandledErrorText(const ErrorInfo& error) {
+    return u"Errore di run-time '" + decimal(error.number) + u"':" + CarriageReturn +
+           CarriageReturn + error.description;
+}
+
 namespace {
 [[noreturn]] void endWithReport(const RuntimeError& error) {
     setCurrentError(error);

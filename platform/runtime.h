@@ -36,6 +36,11 @@ void repaintForm(const FormDescription& form);
 // Raises the object-not-set error for a control the form does not have.
 void setCaption(const FormDescription& form, TextView control, const Text& caption);
 
+// The report of an error that no handler took, as every back end shows it.
+inline constexpr std::int32_t UnhandledErrorStyle = 16; // stop icon, one OK button
+inline constexpr TextView UnhandledErrorTitle = u"Pravelon";
+Text unhandledErrorText(const ErrorInfo& error);
+
 // Ends the program at once: files closed, windows destroyed, the process exits.
 [[noreturn]] void endProgram(ExitStatus status);
 

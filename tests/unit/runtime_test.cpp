@@ -107,6 +107,8 @@ TEST_F(ProgramTest, AnErrorEscapingAnEventHandlerIsReportedAndEnds) {
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports[0].number, 94);
     EXPECT_EQ(reports[0].text, u"Uso non valido di Null");
+    EXPECT_EQ(unhandledErrorText(currentError()),
+              u"Errore di run-time '94':\r\rUso non valido di Null");
 }
 
 TEST_F(ProgramTest, ACaptionGoesOnlyToAControlTheFormHas) {
