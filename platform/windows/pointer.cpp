@@ -1,10 +1,11 @@
 #include "platform/windows/pointer.h"
 
+#include "platform/runtime.h"
+
 namespace platform::windows {
 
 namespace {
 
-constexpr std::int16_t BusyCode = 11;
 bool busy = false;
 
 HCURSOR currentCursor() {
@@ -24,7 +25,7 @@ bool overOwnWindow() {
 } // namespace
 
 void setPointerCode(std::int16_t code) {
-    busy = code == BusyCode;
+    busy = code == BusyPointer;
     if (overOwnWindow()) {
         SetCursor(currentCursor()); // at once, not at the next move of the mouse
     }

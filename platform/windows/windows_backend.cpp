@@ -93,7 +93,15 @@ void WindowsBackend::setCaption(TextView control, const Text& caption) {
 
 void WindowsBackend::runEventLoop() {
     MSG message{};
-    while (anyWindowOpen() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (anyWindowOpen()) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            return; // WM_QUIT: the window is gone
+        }
+        if (got == -1) {
+            // The queue cannot be read: the program cannot go on, and the user did not end it.
+            endProgram(ExitStatus::EndedByError);
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
