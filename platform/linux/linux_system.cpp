@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <ctime>
 #include <string>
 
 #include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 namespace platform::linux_system {
@@ -18,6 +18,7 @@ namespace {
 constexpr std::int32_t PathNotFound = 76;
 constexpr int MinDpi = 48;
 constexpr int MaxDpi = 480;
+constexpr std::string_view CLocaleDateFormat = "%m/%d/%y"; // D_FMT of the C locale
 
 std::optional<int> dpiFrom(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
@@ -64,8 +65,15 @@ Date today() {
 }
 
 ShortDateForm localeDateForm() {
-    std::setlocale(LC_ALL, "");
-    return shortDateFormFromStrftime(::nl_langinfo(D_FMT));
+    // The user's time locale (from LC_ALL, LC_TIME or LANG), read without making it the
+    // process's; the C locale's form where it cannot be had.
+    const locale_t user = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+    if (user == static_cast<locale_t>(0)) {
+        return shortDateFormFromStrftime(CLocaleDateFormat);
+    }
+    const ShortDateForm form = shortDateFormFromStrftime(::nl_langinfo_l(D_FMT, user));
+    ::freelocale(user);
+    return form;
 }
 
 int chooseDpi(std::optional<std::string_view> override, std::optional<std::string_view> xftDpi,

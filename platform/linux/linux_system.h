@@ -18,7 +18,8 @@ Text executableFolder();
 // Today in local time, with no time of day.
 Date today();
 
-// The short date form of the user's locale (LC_ALL etc., read once per call).
+// The short date form of the user's locale (LC_ALL etc., read once per call); the process's
+// own locale is left as it is.
 ShortDateForm localeDateForm();
 
 // The screen's DPI: an explicit override (the PRAVELON_DPI variable) first, then the Xft.dpi
