@@ -1,10 +1,12 @@
 #include "platform/linux/message_box_form.h"
 
 #include "platform/renderer.h"
+#include "platform/text_layout.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace platform::linux_backend {
 
@@ -22,50 +24,6 @@ constexpr int ButtonHeight = 26;
 constexpr int MinTextWidth = 120;
 
 constexpr int MaxTwips = std::numeric_limits<std::int16_t>::max();
-
-std::vector<Text> splitLines(TextView text) {
-    std::vector<Text> lines(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit == u'\r' || unit == u'\n') {
-            if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-                ++i;
-            }
-            lines.emplace_back();
-        } else {
-            lines.back() += unit;
-        }
-    }
-    return lines;
-}
-
-// Greedy breaking at blanks of a line wider than `width`; a word wider than `width` is cut.
-void breakLine(Canvas& canvas, const FontRequest& font, const Text& line, int width,
-               std::vector<Text>& out) {
-    std::size_t start = 0;
-    while (start < line.size()) {
-        std::size_t end = line.size();
-        if (canvas.textWidth(font, TextView(line).substr(start)) <= width) {
-            out.push_back(line.substr(start));
-            return;
-        }
-        std::size_t fits = start;
-        std::size_t blank = std::string::npos;
-        while (fits < line.size() &&
-               canvas.textWidth(font, TextView(line).substr(start, fits - start + 1)) <= width) {
-            if (line[fits] == u' ') {
-                blank = fits;
-            }
-            ++fits;
-        }
-        end = blank != std::string::npos && blank > start ? blank : std::max(fits, start + 1);
-        out.push_back(line.substr(start, end - start));
-        start = end;
-        while (start < line.size() && line[start] == u' ') {
-            ++start;
-        }
-    }
-}
 
 std::int16_t toTwips(int pixels, int dpi) {
     const long twips = (static_cast<long>(pixels) * 1440 + dpi / 2) / dpi;
@@ -88,15 +46,14 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
     const int maxClient = std::min(maxClientWidthPixels, MaxTwips * dpi / 1440);
     const int maxTextWidth = std::max(scaled(MinTextWidth, dpi), maxClient - textLeft - margin);
 
-    for (const Text& line : splitLines(text)) {
-        breakLine(canvas, font, line, maxTextWidth, lines_);
-        if (line.empty()) {
-            lines_.emplace_back();
-        }
-    }
+    // The lines as a label of that width would break them; an empty text is one empty line.
     int textWidth = scaled(MinTextWidth, dpi);
-    for (const Text& line : lines_) {
-        textWidth = std::max(textWidth, canvas.textWidth(font, line) + 2);
+    for (TextLine& line : layoutText(canvas, font, text, maxTextWidth, Alignment::Left)) {
+        textWidth = std::max(textWidth, line.width + 2);
+        lines_.push_back(std::move(line.text));
+    }
+    if (lines_.empty()) {
+        lines_.emplace_back();
     }
     textWidth = std::min(textWidth, maxTextWidth);
 

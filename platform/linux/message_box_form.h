@@ -12,9 +12,9 @@ namespace platform::linux_backend {
 
 class MessageBoxForm {
   public:
-    // `canvas` measures the text; the lines are the text split at each carriage return (a
-    // line feed or a CR LF pair also ends a line), and a line too wide for the screen is
-    // broken at its blanks.
+    // `canvas` measures the text; the lines are those of layoutText in the widest text the
+    // screen allows: each carriage return (a line feed, a CR LF pair) starts a line, and a line
+    // too wide is broken at its blanks.
     MessageBoxForm(Canvas& canvas, TextView text, TextView title, int dpi,
                    int maxClientWidthPixels = 1200);
     MessageBoxForm(const MessageBoxForm&) = delete;
