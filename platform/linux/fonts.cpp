@@ -1,23 +1,16 @@
 #include "platform/linux/fonts.h"
 
+#include "platform/font_substitutes.h"
 #include "platform/linux/font_pattern.h"
 
 namespace platform::linux_backend {
 
 std::vector<std::string> fontFamilies(TextView requested) {
-    const std::string family = toUtf8(requested);
-    // Metric twins keep the text laid out as designed; the banner's display face is replaced
-    // by a heavy, high-contrast book serif of the URW set.
-    if (requested == u"Times New Roman") {
-        return {family, "Liberation Serif", "Tinos", "DejaVu Serif"};
+    std::vector<std::string> families;
+    for (const Text& family : fontSubstitutes(requested)) {
+        families.push_back(toUtf8(family));
     }
-    if (requested == u"Arial") {
-        return {family, "Liberation Sans", "Arimo", "DejaVu Sans"};
-    }
-    if (requested == u"Elephant") {
-        return {family, "C059", "Century Schoolbook L", "Liberation Serif"};
-    }
-    return {family, "Liberation Sans", "DejaVu Sans"};
+    return families;
 }
 
 FcPattern* createFontPattern(const FontRequest& request) {

@@ -9,7 +9,7 @@
 
 namespace platform::linux_backend {
 
-// The families to try, in order, for a family the window asks for.
+// The families to try, in order, for a family the window asks for (fontSubstitutes).
 std::vector<std::string> fontFamilies(TextView requested);
 
 struct MatchedFont {

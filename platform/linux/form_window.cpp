@@ -1,3 +1,5 @@
+#include "platform/runtime_error.h"
+
 #include "platform/linux/form_window.h"
 
 #include <algorithm>
@@ -47,7 +49,7 @@ void FormWindow::releaseHolds() {
 }
 
 std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, XftFontCache& fonts,
-                                             ImageStore& images, const FormDescription& form,
+                                             PictureCache& images, const FormDescription& form,
                                              const FormWindowPlacement& placement) {
     Display* display = connection.display;
     const int screen = connection.screen;
@@ -73,17 +75,28 @@ std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Xf
     attributes.border_pixel = BlackPixel(display, screen);
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = WindowEvents;
-    window->id =
-        XCreateWindow(display, connection.root, placement.x, placement.y,
-                      static_cast<unsigned>(window->width), static_cast<unsigned>(window->height),
-                      0, depth, InputOutput, DefaultVisual(display, screen),
-                      CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &attributes);
-    window->buffer =
-        XCreatePixmap(display, window->id, static_cast<unsigned>(window->width),
-                      static_cast<unsigned>(window->height), static_cast<unsigned>(depth));
-    XGCValues values{};
-    values.graphics_exposures = False;
-    window->gc = XCreateGC(display, window->id, GCGraphicsExposures, &values);
+    {
+        // A window, pixmap or GC the server could not make fails the load, as a window the
+        // system cannot create does on Windows.
+        XErrorTrap trap(display);
+        window->id = XCreateWindow(
+            display, connection.root, placement.x, placement.y,
+            static_cast<unsigned>(window->width), static_cast<unsigned>(window->height), 0, depth,
+            InputOutput, DefaultVisual(display, screen),
+            CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &attributes);
+        if (window->id != 0) {
+            window->buffer =
+                XCreatePixmap(display, window->id, static_cast<unsigned>(window->width),
+                              static_cast<unsigned>(window->height), static_cast<unsigned>(depth));
+            XGCValues values{};
+            values.graphics_exposures = False;
+            window->gc = XCreateGC(display, window->id, GCGraphicsExposures, &values);
+        }
+        if (window->id == 0 || window->buffer == 0 || window->gc == nullptr || trap.failed()) {
+            window.reset(); // what was made goes, its errors still trapped
+            raiseError(error_number::OutOfMemory);
+        }
+    }
     window->canvas = std::make_unique<XftCanvas>(display, screen, window->buffer, fonts);
 
     setWindowProperties(connection, images, window->id,

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/form.h"
+#include "platform/picture_cache.h"
 #include "platform/renderer.h"
 
 #include <memory>
 
-#include "platform/linux/image_store.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/xft_canvas.h"
 
@@ -61,7 +61,7 @@ struct FormWindowPlacement {
 
 // The window created with its properties and painted into its pixmap, not yet mapped.
 std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, XftFontCache& fonts,
-                                             ImageStore& images, const FormDescription& form,
+                                             PictureCache& images, const FormDescription& form,
                                              const FormWindowPlacement& placement);
 
 } // namespace platform::linux_backend

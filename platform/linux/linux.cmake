@@ -6,7 +6,6 @@ add_library(pravelon_linux STATIC
   platform/linux/fonts.cpp
   platform/linux/form_window.cpp
   platform/linux/form_window_input.cpp
-  platform/linux/image_store.cpp
   platform/linux/linux_system.cpp
   platform/linux/main_window_events.cpp
   platform/linux/message_box_form.cpp
@@ -24,3 +23,6 @@ target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux)
 # A failing start for the window tests: the error routine's message box, shown for real.
 add_executable(pravelon_errorbox tests/errorbox/errorbox_linux.cpp tests/errorbox/errorbox_scenario.cpp)
 target_link_libraries(pravelon_errorbox PRIVATE pravelon_program pravelon_linux)
+
+# What both back ends share: the font substitutes and the picture cache.
+target_sources(pravelon_platform PRIVATE platform/font_substitutes.cpp platform/picture_cache.cpp)

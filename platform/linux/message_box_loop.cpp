@@ -63,11 +63,11 @@ void X11Backend::Impl::runMessageBox(const Text& text, const Text& title) {
         layout =
             std::make_unique<MessageBoxForm>(measure, text, title, x.dpi, x.screenWidth() * 9 / 10);
     }
+    XFreePixmap(display, scratch);
     // Destroyed before the layout it draws.
     std::unique_ptr<FormWindow> window =
         createFormWindow(x, *fonts, images, layout->form(),
                          FormWindowPlacement{title, main ? main->id : 0, true, 0, 0});
-    XFreePixmap(display, scratch);
 
     // Centred over the main window where it shows, else on the screen.
     int left = (x.screenWidth() - window->width) / 2;

@@ -48,7 +48,7 @@ void setText(const X11Connection& connection, Window window, Atom latin1Property
 }
 
 // Both images of the icon, the larger first.
-void setIcon(const X11Connection& connection, ImageStore& images, Window window, ImageId icon) {
+void setIcon(const X11Connection& connection, PictureCache& images, Window window, ImageId icon) {
     std::vector<unsigned long> data;
     for (const int size : {48, 32}) {
         const Image* image = images.get(icon, size, size);
@@ -83,7 +83,7 @@ void setClientMachine(Display* display, Window window) {
 
 } // namespace
 
-void setWindowProperties(const X11Connection& connection, ImageStore& images, Window window,
+void setWindowProperties(const X11Connection& connection, PictureCache& images, Window window,
                          const WindowProperties& properties) {
     Display* display = connection.display;
     const X11Atoms& atoms = connection.atoms;

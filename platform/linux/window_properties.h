@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/form.h"
+#include "platform/picture_cache.h"
 #include "platform/text.h"
 
-#include "platform/linux/image_store.h"
 #include "platform/linux/x11_connection.h"
 
 namespace platform::linux_backend {
@@ -22,7 +22,7 @@ struct WindowProperties {
     int height = 0;
 };
 
-void setWindowProperties(const X11Connection& connection, ImageStore& images, Window window,
+void setWindowProperties(const X11Connection& connection, PictureCache& images, Window window,
                          const WindowProperties& properties);
 
 } // namespace platform::linux_backend

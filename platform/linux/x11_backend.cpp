@@ -73,10 +73,6 @@ bool X11Backend::connect() {
     return true;
 }
 
-bool X11Backend::connected() const {
-    return impl_->x.display != nullptr;
-}
-
 std::string X11Backend::noDisplayMessage() const {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == 0) {
@@ -143,10 +139,8 @@ std::uint32_t X11Backend::windowsDirectoryA(char* buffer, std::uint32_t size) {
 
 void X11Backend::loadForm(const FormDescription& form) {
     Impl& impl = *impl_;
-    if (impl.x.display == nullptr) {
-        std::fprintf(stderr, "%s\n", noDisplayMessage().c_str());
-        terminate(ExitStatus::EndedByError);
-    }
+    // A broken picture fails the load before any window exists.
+    impl.images.preload(form);
     // Centred on the screen; the frame's gravity keeps the client's centre there.
     const FormRenderer measure(form, impl.x.dpi);
     const int left = (impl.x.screenWidth() - measure.clientWidth()) / 2;

@@ -2,7 +2,8 @@
 // an off-screen pixmap, a message box of its own drawn the same way, and the event loop.
 //
 // Contract: connect() before installing it; without a display the program reports it on
-// standard error (noDisplayMessage) and a message box is written to standard error instead.
+// standard error (noDisplayMessage) and ends before loading any window, and a message box is
+// written to standard error instead.
 #pragma once
 
 #include "platform/backend.h"
@@ -23,7 +24,6 @@ class X11Backend : public Backend {
 
     // Opens the display named by DISPLAY; false when there is none.
     bool connect();
-    bool connected() const;
     // One line that says why there is no display.
     std::string noDisplayMessage() const;
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "platform/linux/x11_backend.h"
+#include "platform/picture_cache.h"
 
 #include <cstdint>
 #include <memory>
 
 #include "platform/linux/form_window.h"
-#include "platform/linux/image_store.h"
 #include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/xft_canvas.h"
@@ -19,7 +19,7 @@ struct X11Backend::Impl {
     X11Connection x;
     ProgramPointer pointer;
     std::unique_ptr<XftFontCache> fonts;
-    ImageStore images;
+    PictureCache images;
 
     std::unique_ptr<FormWindow> main;
     bool mainLoaded = false;

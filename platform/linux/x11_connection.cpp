@@ -36,7 +36,34 @@ int onXIOError(Display*) {
     std::_Exit(static_cast<int>(ExitStatus::EndedByError));
 }
 
+XErrorTrap* activeTrap = nullptr;
+
 } // namespace
+
+XErrorTrap::XErrorTrap(Display* display)
+    : display_(display), previousHandler_(nullptr), outer_(activeTrap) {
+    XSync(display_, False); // the errors of earlier requests are not this trap's
+    previousHandler_ = XSetErrorHandler(onError);
+    activeTrap = this;
+}
+
+XErrorTrap::~XErrorTrap() {
+    XSync(display_, False);
+    activeTrap = outer_;
+    XSetErrorHandler(previousHandler_);
+}
+
+bool XErrorTrap::failed() {
+    XSync(display_, False);
+    return errors_ > 0;
+}
+
+int XErrorTrap::onError(Display* display, XErrorEvent* error) {
+    if (activeTrap != nullptr && activeTrap->display_ == display) {
+        ++activeTrap->errors_;
+    }
+    return onXError(display, error);
+}
 
 void X11Atoms::intern(Display* display) {
     struct Named {

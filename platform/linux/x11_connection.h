@@ -31,6 +31,28 @@ struct X11Atoms {
 // connection ends the program with the error status.
 void installXErrorHandlers();
 
+// While it lives, the X errors of the display's requests are counted here rather than only
+// reported; it waits for the server at both ends, so that it sees the errors of the requests
+// made while it lives and only those. One at a time; an inner trap hides the outer one.
+class XErrorTrap {
+  public:
+    explicit XErrorTrap(Display* display);
+    ~XErrorTrap();
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+
+    // Whether any request made since the trap was set has failed (waits for the server).
+    bool failed();
+
+  private:
+    static int onError(Display* display, XErrorEvent* error);
+
+    Display* display_;
+    int (*previousHandler_)(Display*, XErrorEvent*);
+    XErrorTrap* outer_;
+    int errors_ = 0;
+};
+
 struct X11Connection {
     Display* display = nullptr;
     int screen = 0;

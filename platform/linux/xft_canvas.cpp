@@ -1,3 +1,5 @@
+#include "platform/runtime_error.h"
+
 #include "platform/linux/xft_canvas.h"
 
 #include "platform/linux/font_pattern.h"
@@ -37,6 +39,10 @@ XftFont* XftFontCache::font(const FontRequest& request) {
             FcPatternDestroy(match);
         }
         opened = XftFontOpenName(display_, screen_, "sans");
+    }
+    if (opened == nullptr) {
+        // No font at all: an error of the caller's step, and no null font kept.
+        raiseError(error_number::OutOfMemory);
     }
     fonts_.emplace(key, opened);
     return opened;

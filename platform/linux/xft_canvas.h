@@ -25,7 +25,8 @@ class XftFontCache {
     XftFontCache(const XftFontCache&) = delete;
     XftFontCache& operator=(const XftFontCache&) = delete;
 
-    // Never null: when nothing matches, the server's default font stands in.
+    // Never null: when nothing matches, the default sans font stands in; when not even that
+    // opens, raises run-time error 7.
     XftFont* font(const FontRequest& request);
     // A character's advance in pixels, unhinted: the design's metrics, which hinting would
     // round glyph by glyph (and so widen a line by several pixels).
@@ -57,7 +58,7 @@ class XftCanvas : public Canvas {
     int textWidth(const FontRequest& font, TextView run) override;
     void drawText(const FontRequest& font, TextView run, int x, int top, Rgb colour) override;
     // The image is uploaded to the server once and drawn from there after: it must stay
-    // unchanged, at its address, for the canvas' life (the back end's ImageStore keeps them so).
+    // unchanged, at its address, for the canvas' life (the back end's PictureCache keeps them so).
     void drawImage(const Image& image, int x, int y) override;
 
   private:

@@ -1,5 +1,6 @@
 #include "platform/windows/fonts.h"
 
+#include "platform/font_substitutes.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform::windows {
@@ -40,25 +41,11 @@ bool isLowSurrogate(char16_t unit) {
 } // namespace
 
 std::vector<std::wstring> fontFamilies(TextView requested) {
-    const std::wstring family = toWide(requested);
-    // Metric twins keep the text laid out as designed (Wine, and Linux fonts seen through it);
-    // the banner's display face falls back to a heavy book serif.
-    if (requested == u"Times New Roman") {
-        return {family, L"Liberation Serif", L"Tinos", L"DejaVu Serif"};
+    std::vector<std::wstring> families;
+    for (const Text& family : fontSubstitutes(requested)) {
+        families.push_back(toWide(family));
     }
-    if (requested == u"Arial") {
-        return {family, L"Liberation Sans", L"Arimo", L"DejaVu Sans"};
-    }
-    if (requested == u"Elephant") {
-        return {family,
-                L"C059",
-                L"Century Schoolbook L",
-                L"Century Schoolbook",
-                L"Georgia",
-                L"Liberation Serif",
-                L"Times New Roman"};
-    }
-    return {family, L"Liberation Sans", L"Arial"};
+    return families;
 }
 
 FontCache::FontCache() : measuring_(CreateCompatibleDC(nullptr)) {}

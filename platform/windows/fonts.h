@@ -18,7 +18,7 @@
 
 namespace platform::windows {
 
-// The families to try for `requested`, in order: the family itself, then its substitutes.
+// The families to try for `requested`, in order (fontSubstitutes).
 std::vector<std::wstring> fontFamilies(TextView requested);
 
 struct GdiFont {

@@ -43,8 +43,7 @@ HICON loadIcon(HINSTANCE instance, int size) {
 
 MainWindow::MainWindow(HINSTANCE instance, const FormDescription& form) : form_(form) {
     // The pictures first: a broken one fails the load, before any window exists.
-    pictures_.preload(ImageId::Logo, 0, 0);
-    pictures_.preload(ImageId::ButtonIcon, ButtonIconSize, ButtonIconSize);
+    pictures_.preload(form);
 
     registerClass(instance, procedure);
     const std::wstring title = toWide(form.caption);

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "platform/form.h"
+#include "platform/picture_cache.h"
 #include "platform/renderer.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"
-#include "platform/windows/pictures.h"
 
 #include <windows.h>
 

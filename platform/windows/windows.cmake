@@ -4,6 +4,9 @@ enable_language(RC)
 
 set(PRAVELON_WINDOWS_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
+# What both back ends share: the font substitutes and the picture cache.
+target_sources(pravelon_platform PRIVATE platform/font_substitutes.cpp platform/picture_cache.cpp)
+
 # The system services alone (no window); the Windows unit tests use them directly.
 add_library(pravelon_windows_system STATIC platform/windows/system_calls.cpp)
 target_link_libraries(pravelon_windows_system PUBLIC pravelon_platform oleaut32)
@@ -15,7 +18,6 @@ add_library(pravelon_windows STATIC
   platform/windows/fonts.cpp
   platform/windows/gdi_canvas.cpp
   platform/windows/main_window.cpp
-  platform/windows/pictures.cpp
   platform/windows/pointer.cpp
   platform/windows/windows_backend.cpp)
 target_link_libraries(pravelon_windows PUBLIC pravelon_windows_system pravelon_platform user32 gdi32 kernel32)

@@ -1,5 +1,6 @@
 // The parts of the Linux back end that need no display: the system stand-ins, the choice of
-// DPI, the fonts fontconfig picks, and the message box's layout.
+// DPI, the fonts fontconfig picks, and the message box's layout; and, when the tests are run on
+// an X display (on_display.py), the making of a window and its fonts.
 #include "platform/linux/fonts.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/message_box_form.h"
@@ -12,11 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+// After the platform's headers and GoogleTest's: the X headers define None, Bool and Status.
+#include "platform/linux/form_window.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/xft_canvas.h"
 
 namespace {
 
@@ -85,6 +93,24 @@ TEST(LinuxSystem, DatesFollowTheLocaleShortForm) {
     // Two-digit years fall in 1930..2029.
     EXPECT_EQ(backend.dateFromText(u"01/02/30"), platform::makeDate({1930, 1, 2}));
     EXPECT_THROW(backend.dateFromText(u"not a date"), platform::RuntimeError);
+}
+
+TEST(LinuxSystem, ReadingTheDateFormLeavesTheProcessLocaleAsItWas) {
+    const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const platform::ShortDateForm form = platform::linux_system::localeDateForm();
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+    EXPECT_EQ(form.order, platform::DateOrder::MonthDayYear);
+    EXPECT_EQ(form.separator, u'/');
+    EXPECT_FALSE(form.fourDigitYear);
+}
+
+TEST(LinuxSystem, ALocaleThatDoesNotExistGivesTheCForm) {
+    const ScopedEnv locale("LC_ALL", "xx_YY.NOWHERE");
+    const platform::ShortDateForm form = platform::linux_system::localeDateForm();
+    EXPECT_EQ(form.order, platform::DateOrder::MonthDayYear);
+    EXPECT_EQ(form.separator, u'/');
+    EXPECT_FALSE(form.fourDigitYear);
 }
 
 TEST(LinuxSystem, ThereIsNoWindowsDirectory) {
@@ -285,6 +311,145 @@ TEST_P(MessageBoxLayout, EmptyTextStillGivesABoxWithItsButton) {
     EXPECT_GT(renderer.clientHeight(), 0);
 }
 
+struct BoxLinesCase {
+    const char* name;
+    const char16_t* text;
+    std::vector<Text> lines;
+};
+
+// In a box whose text may be 20 characters wide (each character of the recording canvas is
+// half the font's size wide), at every DPI.
+TEST_P(MessageBoxLayout, LinesBreakByTheRuleOfEveryLabel) {
+    const BoxLinesCase cases[] = {
+        {"one_line", u"uno due", {u"uno due"}},
+        {"carriage_returns", u"uno\rdue\rtre", {u"uno", u"due", u"tre"}},
+        {"line_feed_and_cr_lf", u"uno\ndue\r\ntre", {u"uno", u"due", u"tre"}},
+        {"empty_lines_kept", u"uno\r\rdue\r", {u"uno", u"", u"due", u""}},
+        {"empty_text", u"", {u""}},
+        {"only_a_break", u"\r", {u"", u""}},
+        {"leading_blank_kept", u" ERRORE 52/0", {u" ERRORE 52/0"}},
+        {"break_at_last_blank_that_fits",
+         u"uno due tre quattro cinque",
+         {u"uno due tre quattro", u"cinque"}},
+        {"blanks_at_the_break_dropped",
+         u"uno due tre quattro    cinque",
+         {u"uno due tre quattro", u"cinque"}},
+        {"trailing_blanks_do_not_break_a_line_that_fits",
+         u"uno due tre quattro   ",
+         {u"uno due tre quattro   "}},
+        {"word_wider_than_the_box_cut",
+         u"abcdefghijklmnopqrstuvwxyz",
+         {u"abcdefghijklmnopqrst", u"uvwxyz"}},
+    };
+    const auto scaled = [this](int pixels) { return (pixels * dpi() + 48) / 96; };
+    // Margin, sign and gap on the left, margin on the right, and 120 pixels of text at 96 DPI.
+    const int maxClientWidth = scaled(12 + 32 + 12) + scaled(12) + scaled(120);
+    for (const BoxLinesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCanvas measure(4000, 4000);
+        const MessageBoxForm box(measure, c.text, u"VARELO", dpi(), maxClientWidth);
+        EXPECT_EQ(box.lines(), c.lines);
+        // Each line's label shows it as one line, as the box laid it out.
+        RecordingCanvas canvas(4000, 4000);
+        paint(box, canvas);
+        for (const Text& line : box.lines()) {
+            if (!line.empty()) {
+                EXPECT_EQ(canvas.textsOf(line).size(), 1u) << platform::toUtf8(line);
+            }
+        }
+        EXPECT_EQ(static_cast<int>(canvas.texts().size()),
+                  1 + static_cast<int>(std::count_if(box.lines().begin(), box.lines().end(),
+                                                     [](const Text& l) { return !l.empty(); })))
+            << "no run but the lines and OK";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, MessageBoxLayout, ::testing::Values(96, 144));
+
+// The tests below need an X server; the build runs them on one of their own (on_display.py)
+// and they are skipped where there is none.
+class OnDisplay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::linux_backend::installXErrorHandlers();
+        if (!connection_.open()) {
+            GTEST_SKIP() << "no X display";
+        }
+        fonts_ = std::make_unique<platform::linux_backend::XftFontCache>(connection_.display,
+                                                                         connection_.screen);
+    }
+    void TearDown() override {
+        fonts_.reset();
+        connection_.close();
+    }
+
+    // A window of 100 x 100 pixels at 96 DPI, with nothing on it.
+    std::unique_ptr<platform::linux_backend::FormWindow> makeWindow() {
+        form_.name = u"Vuoto";
+        form_.caption = u"Vuoto";
+        form_.background = platform::Rgb{192, 192, 192};
+        form_.clientWidth = 1500;
+        form_.clientHeight = 1500;
+        return platform::linux_backend::createFormWindow(
+            connection_, *fonts_, pictures_, form_,
+            platform::linux_backend::FormWindowPlacement{form_.caption, 0, false, 0, 0});
+    }
+
+    // An id no client was given.
+    static constexpr XID Unknown = 0x1fffffff;
+
+    platform::linux_backend::X11Connection connection_;
+    std::unique_ptr<platform::linux_backend::XftFontCache> fonts_;
+    platform::PictureCache pictures_;
+    platform::FormDescription form_;
+};
+
+TEST_F(OnDisplay, AWindowTheServerCannotMakeFailsTheLoadWithError7) {
+    const Window root = connection_.root;
+    connection_.root = Unknown; // the server refuses a window under it
+    try {
+        makeWindow();
+        ADD_FAILURE() << "a window that the server refused counted as made";
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_EQ(error.number(), platform::error_number::OutOfMemory);
+    }
+    connection_.root = root;
+    const auto window = makeWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window->id, 0u);
+    EXPECT_EQ(window->width, 100);
+    EXPECT_EQ(window->height, 100);
+}
+
+TEST_F(OnDisplay, AnErrorTrapSeesTheErrorsOfItsOwnRequestsOnly) {
+    Display* display = connection_.display;
+    XFreePixmap(display, Unknown); // before the trap: not its error
+    {
+        platform::linux_backend::XErrorTrap trap(display);
+        EXPECT_FALSE(trap.failed());
+        XFreePixmap(display, Unknown);
+        EXPECT_TRUE(trap.failed());
+    }
+    platform::linux_backend::XErrorTrap later(display);
+    EXPECT_FALSE(later.failed());
+}
+
+// Run with a fontconfig configuration that has no fonts (no_fonts.conf).
+TEST_F(OnDisplay, WithoutAnyFontTextRaisesError7EveryTime) {
+    FcConfig* config = FcConfigGetCurrent();
+    const FcFontSet* fonts = config != nullptr ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+    if (fonts != nullptr && fonts->nfont > 0) {
+        GTEST_SKIP() << "the system has fonts";
+    }
+    const platform::FontRequest request{u"Arial", 15, 400, false};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            fonts_->font(request);
+            ADD_FAILURE() << "a font was given on a system without fonts";
+        } catch (const platform::RuntimeError& error) {
+            EXPECT_EQ(error.number(), platform::error_number::OutOfMemory);
+        }
+    }
+}
 
 } // namespace
