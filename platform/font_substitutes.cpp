@@ -26,9 +26,11 @@ std::vector<Text> fontSubstitutes(TextView requested) {
         return familyThen(requested, {u"Liberation Sans", u"Arimo", u"DejaVu Sans"});
     }
     if (requested == u"Elephant") {
-        return familyThen(requested, {u"C059", u"Century Schoolbook L", u"Liberation Serif"});
+        // The last ones are what a Windows PC without the Linux fonts has.
+        return familyThen(requested, {u"C059", u"Century Schoolbook L", u"Liberation Serif",
+                                      u"Century Schoolbook", u"Georgia", u"Times New Roman"});
     }
-    return familyThen(requested, {u"Liberation Sans", u"DejaVu Sans"});
+    return familyThen(requested, {u"Liberation Sans", u"DejaVu Sans", u"Arial"});
 }
 
 } // namespace platform

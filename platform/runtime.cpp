@@ -84,7 +84,11 @@ Text unhandledErrorText(const ErrorInfo& error) {
 namespace {
 [[noreturn]] void endWithReport(const RuntimeError& error) {
     setCurrentError(error);
-    backend().reportUnhandledError(currentError());
+    try {
+        backend().reportUnhandledError(currentError());
+    } catch (const RuntimeError&) {
+        // The report could not be shown; the program ends all the same.
+    }
     endProgram(ExitStatus::UnhandledError);
 }
 } // namespace

@@ -232,9 +232,7 @@ void X11Backend::terminate(ExitStatus status) {
 }
 
 void X11Backend::reportUnhandledError(const ErrorInfo& error) {
-    messageBox(u"Errore di run-time '" + decimal(error.number) + u"':" + CarriageReturn +
-                   error.description,
-               16, u"Pravelon");
+    messageBox(unhandledErrorText(error), UnhandledErrorStyle, Text(UnhandledErrorTitle));
 }
 
 } // namespace platform::linux_backend

@@ -7,10 +7,6 @@
 
 namespace platform::windows {
 
-namespace {
-constexpr TextView ProgramTitle = u"Pravelon";
-}
-
 Text withLineFeeds(TextView text) {
     Text shown;
     shown.reserve(text.size() + 8);
@@ -116,11 +112,7 @@ void WindowsBackend::terminate(ExitStatus status) {
 }
 
 void WindowsBackend::reportUnhandledError(const ErrorInfo& error) {
-    const Text text =
-        u"Errore di run-time '" + decimal(error.number) + u"':\r\n\r\n" + error.description;
-    const std::wstring shown = toWide(text);
-    const std::wstring caption = toWide(ProgramTitle);
-    MessageBoxW(owner(), shown.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    messageBox(unhandledErrorText(error), UnhandledErrorStyle, Text(UnhandledErrorTitle));
 }
 
 } // namespace platform::windows

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace pravelon_test {
 
@@ -18,12 +22,23 @@ using platform::testing::Operation;
 using platform::testing::ProgramEnded;
 using platform::testing::ScriptedBackend;
 
-// Opens a scratch file through the run-time's file table and returns its number.
+// The scratch files of the running test, removed when it ends.
+inline std::vector<std::filesystem::path>& scratchFiles() {
+    static std::vector<std::filesystem::path> paths;
+    return paths;
+}
+
+// Opens a scratch file through the run-time's file table and returns its number. Each has a
+// name of its own, so that test processes running side by side never meet.
 inline int addScratchFile() {
-    std::FILE* stream = std::tmpfile();
+    static std::mt19937_64 names{std::random_device{}()};
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("pravelon-test-" + std::to_string(names()) + ".tmp");
+    std::FILE* stream = std::fopen(path.string().c_str(), "w+b");
     if (stream == nullptr) {
-        throw std::runtime_error("no scratch file could be opened");
+        throw std::runtime_error("no scratch file could be opened: " + path.string());
     }
+    scratchFiles().push_back(path);
     return platform::fileTable().add(stream);
 }
 
@@ -42,6 +57,11 @@ inline void resetProgramState() {
     DriveSistema.clear();
     DrivePredefinito.clear();
     platform::fileTable().closeAll();
+    for (const auto& path : scratchFiles()) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    scratchFiles().clear();
     platform::clearCurrentError();
 }
 
