@@ -10,6 +10,18 @@ bool countsForFocus(const XFocusChangeEvent& focus) {
            focus.detail != NotifyDetailNone && focus.detail != NotifyInferior;
 }
 
+void X11Backend::Impl::loseFocus(FormWindow& window) {
+    window.releaseHolds();
+    window.state.buttonFocused = false;
+    window.redraw();
+    programActive = focusIsOurs();
+}
+
+bool X11Backend::Impl::isCloseRequest(const XEvent& event) const {
+    return event.type == ClientMessage && event.xclient.message_type == x.atoms.wmProtocols &&
+           static_cast<Atom>(event.xclient.data.l[0]) == x.atoms.wmDeleteWindow;
+}
+
 void X11Backend::Impl::requestActivation(Window window) const {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -80,14 +92,10 @@ void X11Backend::Impl::handleMain(const XEvent& event) {
         if (!countsForFocus(event.xfocus)) {
             return;
         }
-        window.releaseHolds();
-        window.state.buttonFocused = false;
-        window.redraw();
-        programActive = focusIsOurs();
+        loseFocus(window);
         return;
     case ClientMessage:
-        if (!modal && event.xclient.message_type == x.atoms.wmProtocols &&
-            static_cast<Atom>(event.xclient.data.l[0]) == x.atoms.wmDeleteWindow) {
+        if (!modal && isCloseRequest(event)) {
             closeMain();
         }
         return;

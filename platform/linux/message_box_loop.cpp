@@ -33,15 +33,11 @@ void X11Backend::Impl::handleBox(const XEvent& event) {
         return;
     case FocusOut:
         if (countsForFocus(event.xfocus)) {
-            window.releaseHolds();
-            window.state.buttonFocused = false;
-            window.redraw();
-            programActive = focusIsOurs();
+            loseFocus(window);
         }
         return;
     case ClientMessage:
-        if (event.xclient.message_type == x.atoms.wmProtocols &&
-            static_cast<Atom>(event.xclient.data.l[0]) == x.atoms.wmDeleteWindow) {
+        if (isCloseRequest(event)) {
             boxDone = true;
         }
         return;

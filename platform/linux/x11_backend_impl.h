@@ -35,6 +35,10 @@ struct X11Backend::Impl {
     bool focusIsOurs() const;
     // Hands the event to the window it is for.
     void dispatch(const XEvent& event);
+    // A window of the program lost the keyboard focus: no held button, no focus mark.
+    void loseFocus(FormWindow& window);
+    // The window manager asks for the window to be closed.
+    bool isCloseRequest(const XEvent& event) const;
 
     // The main window's events (main_window_events.cpp).
     void requestActivation(Window window) const;
