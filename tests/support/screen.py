@@ -7,8 +7,10 @@ drive windows on it. Each system's test file adds how its programs are started.
 
 import argparse
 import os
+import random
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -116,6 +118,17 @@ def ppm_picture(ppm):
     return Picture(width, height, ppm[match.end():])
 
 
+def accepts_clients(number):
+    """Whether the X server of a display answers on its socket: under load a server may report
+    that it is ready a moment before a client can reach it."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+        try:
+            probe.connect("/tmp/.X11-unix/X%d" % number)
+            return True
+        except OSError:
+            return False
+
+
 class VirtualDisplay:
     """Xvfb on a free display number (Xvfb picks it), optionally with openbox; the programs
     started on it end with it.
@@ -149,22 +162,9 @@ class VirtualDisplay:
         """Runs once the display is there, before the window manager."""
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % self.size, "-dpi", str(self.dpi), "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.processes.append(xvfb)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
+        number = self.start_xvfb()
         self.env = self.environment(os.environ)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.env["DISPLAY"] = ":%d" % number
         try:
             self.prepare()
             if self.window_manager:
@@ -173,6 +173,29 @@ class VirtualDisplay:
             self.__exit__(*sys.exc_info())
             raise
         return self
+
+    def start_xvfb(self):
+        """Starts Xvfb on a display number drawn at random and returns the number once the
+        server is ready. The lowest free number (what Xvfb would pick) is the one a server that
+        just ended is still giving up, so tests side by side could meet there."""
+        numbers = random.Random()
+        for _ in range(20):
+            number = numbers.randint(100, 30000)
+            read_end, write_end = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
+                 "%dx%dx24" % self.size, "-dpi", str(self.dpi), "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end, "rb") as pipe:
+                ready = pipe.readline()
+            if ready.strip() == str(number).encode():
+                self.processes.append(xvfb)
+                wait_until(lambda: accepts_clients(number), self.start_timeout,
+                           "Xvfb to accept clients")
+                return number
+            xvfb.wait()  # that display was taken: try another
+        raise RuntimeError("Xvfb did not start")
 
     def start_window_manager(self):
         self.processes.append(subprocess.Popen(
@@ -185,8 +208,12 @@ class VirtualDisplay:
     def __exit__(self, *exc):
         for process in reversed(self.processes):
             if process.poll() is None:
+                process.terminate()  # lets Xvfb remove its lock and socket
+            try:
+                process.wait(timeout=self.end_timeout)
+            except subprocess.TimeoutExpired:
                 process.kill()
-            process.wait()
+                process.wait()
         return False
 
     def run(self, command, check=True):

@@ -253,7 +253,13 @@ class ErrorMessageBox(unittest.TestCase):
             self.assertIn('_NET_WM_NAME(UTF8_STRING) = "VARELO"', properties)
             self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", properties)
 
-            picture = display.capture(window)
+            # The box is mapped before it is painted: wait for its text to show.
+            def painted():
+                picture = display.capture(window)
+                area = (picture.width // 8, 0, picture.width, picture.height - 50)
+                return picture if picture.dark_rows(area) else None
+
+            picture = wait_until(painted, START_TIMEOUT, "the box to be painted")
             saved = display.save(window, "pravelon-varelo")
             # The text's two lines beside the sign, above the button and its margins.
             text_area = (picture.width // 8, 0, picture.width, picture.height - 50)
