@@ -28,7 +28,13 @@ Date today();
 // The user's regional short date (and the time of day when the date has one), through
 // oleaut32. A text that is no date raises the type-mismatch error (13).
 Text dateToText(Date date);
-// Reads a date in the user's regional forms and drops any time of day.
+// Reads a date in the user's regional forms and drops any time of day. oleaut32 reads it
+// first; a text it refuses is read by the locale's own short-date and time patterns, so that
+// every text dateToText writes reads back.
 Date dateFromText(const Text& text);
+
+// The same in a given locale (a Windows locale identifier).
+Text dateToText(Date date, std::uint32_t locale);
+Date dateFromText(const Text& text, std::uint32_t locale);
 
 } // namespace platform::windows

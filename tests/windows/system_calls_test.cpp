@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,13 @@ class RealSystemBackend : public platform::testing::ScriptedBackend {
     }
     std::string toAnsi(const Text& text) override { return platform::windows::toAnsi(text); }
     Text fromAnsi(const std::string& bytes) override { return platform::windows::fromAnsi(bytes); }
-    Text dateToText(Date date) override { return platform::windows::dateToText(date); }
-    Date dateFromText(const Text& text) override { return platform::windows::dateFromText(text); }
+    Text dateToText(Date date) override { return platform::windows::dateToText(date, locale); }
+    Date dateFromText(const Text& text) override {
+        return platform::windows::dateFromText(text, locale);
+    }
+
+    // The locale of the date conversions.
+    std::uint32_t locale = LOCALE_USER_DEFAULT;
 };
 
 class WindowsSystemTest : public ::testing::Test {
@@ -167,6 +173,73 @@ TEST_F(WindowsSystemTest, TextThatIsNoDateIsATypeMismatch) {
     EXPECT_EQ(errorOf([] { platform::windows::dateFromText(u"non \u00E8 una data"); }), 13);
     EXPECT_EQ(errorOf([] { platform::windows::dateFromText(u""); }), 13);
     EXPECT_EQ(errorOf([] { NumeroData(platform::Variant(Text(u"xyz"))); }), 13);
+}
+
+std::vector<std::wstring> systemLocaleNames() {
+    std::vector<std::wstring> names;
+    EnumSystemLocalesEx(
+        [](LPWSTR name, DWORD, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(name);
+            return TRUE;
+        },
+        LOCALE_ALL, reinterpret_cast<LPARAM>(&names), nullptr);
+    return names;
+}
+
+std::string utf8Of(const std::wstring& text) {
+    return platform::toUtf8(Text(text.begin(), text.end()));
+}
+
+// Every locale the system knows, in turn: what the run-time writes of a date it reads back as
+// the same day, and the start-up's year-month-day number comes out right. Locales without an
+// identifier of their own cannot be named to oleaut32 and are passed over.
+TEST_F(WindowsSystemTest, EveryLocaleReadsBackTheDatesItWrites) {
+    platform::CivilDate today = platform::civilDateOf(platform::windows::today());
+    const std::vector<DateCase> cases = {
+        {{100, 1, 1}, {}}, {{2000, 2, 29}, {}}, {{9999, 12, 31}, {}},
+        {today, {}},       {today, {15, 4, 5}}, {{1899, 12, 30}, {}},
+    };
+    std::vector<LCID> seen;
+    std::ostringstream failures;
+    int failed = 0;
+    for (const std::wstring& name : systemLocaleNames()) {
+        const LCID lcid = LocaleNameToLCID(name.c_str(), 0);
+        if (lcid == 0 || lcid == LOCALE_CUSTOM_UNSPECIFIED ||
+            std::find(seen.begin(), seen.end(), lcid) != seen.end()) {
+            continue;
+        }
+        seen.push_back(lcid);
+        wchar_t picture[80] = {};
+        GetLocaleInfoW(lcid, LOCALE_SSHORTDATE, picture, 80);
+        ASSERT_NE(std::wstring(picture).find(L"yyy"), std::wstring::npos)
+            << utf8Of(name) << " shows years without century: " << utf8Of(picture);
+        system.locale = lcid;
+        bool localeFailed = false;
+        for (const DateCase& c : cases) {
+            const Date date = platform::makeDate(c.date, c.time);
+            Text text;
+            std::string problem;
+            try {
+                text = platform::windows::dateToText(date, lcid);
+                if (platform::windows::dateFromText(text, lcid) != platform::dateOnly(date)) {
+                    problem = "read back as another day";
+                } else if (NumeroData(platform::Variant(date)) !=
+                           c.date.year * 10000 + c.date.month * 100 + c.date.day) {
+                    problem = "NumeroData gives another day";
+                }
+            } catch (const platform::RuntimeError& error) {
+                problem = "error " + std::to_string(error.number());
+            }
+            if (!problem.empty()) {
+                failures << utf8Of(name) << " (" << utf8Of(picture) << "): \""
+                         << platform::toUtf8(text) << "\" " << problem << "\n";
+                localeFailed = true;
+            }
+        }
+        failed += localeFailed ? 1 : 0;
+    }
+    EXPECT_GT(seen.size(), 100u);
+    EXPECT_EQ(failed, 0) << "of " << seen.size() << " locales\n" << failures.str();
 }
 
 } // namespace
