@@ -235,6 +235,29 @@ class MainWindow(unittest.TestCase):
             display.xdotool("key", "--window", window, "space")
             self.assertEqual(ended(process), 0)
 
+    def test_starts_where_the_system_cannot_read_its_own_dates(self):
+        # Korean short dates ("2026. 12. 24.") are written by oleaut32 but not read back by it.
+        with WineDisplay() as display:
+            process = display.start(PROGRAM, {"LC_ALL": "ko_KR.UTF-8"})
+
+            def window_or_box():
+                for name in (MAIN_TITLE_PATTERN, "^VARELO$"):
+                    ids = display.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                      check=False).split()
+                    if ids:
+                        return name, ids[0]
+                if process.poll() is not None:
+                    raise AssertionError("the program ended early with status %d: %s"
+                                         % (process.returncode, process.stderr.read().decode()))
+                return None
+
+            name, window = wait_until(window_or_box, START_TIMEOUT, "the window or a box")
+            self.assertEqual(name, MAIN_TITLE_PATTERN, "a start-up step failed")
+            wait_until(lambda: notes_shown(display, window), START_TIMEOUT, "the notes")
+            x, y = button_centre()
+            display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+            self.assertEqual(ended(process), 0)
+
     def test_closing_through_the_frame(self):
         cases = [
             ("the window manager's close (Alt+F4)", True, ["key", "alt+F4"]),
