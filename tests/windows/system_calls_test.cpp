@@ -162,9 +162,9 @@ TEST_F(WindowsSystemTest, TextGivesTheTimeOfDayOnlyWhenTheDateHasOne) {
     const Text whole = platform::windows::dateToText(platform::makeDate({2024, 12, 5}));
     const Text withTime =
         platform::windows::dateToText(platform::makeDate({2024, 12, 5}, {10, 30, 15}));
-    EXPECT_EQ(whole.find(u':'), Text::npos);
-    EXPECT_NE(withTime.find(u':'), Text::npos);
-    EXPECT_EQ(withTime.substr(0, whole.size()), whole);
+    // Whatever the locale writes between hours, minutes and seconds, the time follows the date.
+    ASSERT_GT(withTime.size(), whole.size() + 1);
+    EXPECT_EQ(withTime.substr(0, whole.size() + 1), whole + u" ");
     // Reading a text drops its time of day.
     EXPECT_EQ(platform::windows::dateFromText(withTime), platform::makeDate({2024, 12, 5}));
 }
