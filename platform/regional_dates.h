@@ -70,7 +70,7 @@ struct DateReading {
     int month = 0;
     int day = 0;
     bool yearWithoutCentury = false;
-    std::size_t end = 0; // where the reading stopped in the text
+    std::size_t end = 0; // where readDateFields stopped in its text
 };
 
 // Reads the date pattern from the start of the text. Numeric fields take one digit or more (any
