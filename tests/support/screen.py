@@ -143,6 +143,7 @@ class VirtualDisplay:
 
     start_timeout = 30.0
     end_timeout = 15.0
+    scratch_parent = None  # where the display's scratch folder is made (None: the temporary one)
 
     def __init__(self, dpi=96, window_manager=False, size=None):
         self.dpi = dpi
@@ -169,7 +170,7 @@ class VirtualDisplay:
         """Runs once the display is there, before the window manager."""
 
     def __enter__(self):
-        self.scratch = tempfile.mkdtemp(prefix="pravelon-display-")
+        self.scratch = tempfile.mkdtemp(prefix="pravelon-display-", dir=self.scratch_parent)
         try:
             number = self.start_xvfb()
             self.env = self.environment(os.environ)
