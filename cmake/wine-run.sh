@@ -18,6 +18,10 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 WINEPREFIX=${PRAVELON_WINEPREFIX:-${prefix:-$(dirname "$1")/wine-prefix}}
+case $WINEPREFIX in
+/*) ;;
+*) WINEPREFIX=$PWD/$WINEPREFIX ;; # Wine takes only an absolute one
+esac
 WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer dialogs when the prefix is made.
 WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
