@@ -9,6 +9,7 @@ import argparse
 import os
 import random
 import re
+import shlex
 import shutil
 import socket
 import subprocess
@@ -135,8 +136,8 @@ def accepts_clients(number):
 
 
 class VirtualDisplay:
-    """Xvfb on a free display number (Xvfb picks it), optionally with openbox; the programs
-    started on it end with it.
+    """Xvfb on a free display number drawn at random, optionally with openbox, and a scratch
+    folder; the programs started on it end with it.
 
     A system's tests say how long a start and an end may take (limits against hangs only),
     and may change environment(), prepare(), openbox_command() and command()."""
@@ -240,7 +241,7 @@ class VirtualDisplay:
         marker = os.path.join(self.scratch, "openbox-started")
         log = self.log_file("openbox")
         openbox = subprocess.Popen(
-            self.openbox_command() + ["--startup", "touch " + marker], env=self.env,
+            self.openbox_command() + ["--startup", "touch " + shlex.quote(marker)], env=self.env,
             stdout=subprocess.DEVNULL, stderr=log)
         openbox.log = log
         self.processes.append(openbox)

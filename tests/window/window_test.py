@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Window tests of the real Linux program under a virtual display.
 
-Each test starts its own Xvfb (on a display number that Xvfb picks), with or without the
+Each test starts its own Xvfb (on a display number drawn at random), with or without the
 openbox window manager, runs `pravelon` (or `pravelon_errorbox`), looks at the window through
 xwininfo, xprop and xwd screenshots, drives it with xdotool and checks how the process ends.
 
