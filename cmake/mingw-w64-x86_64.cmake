@@ -32,5 +32,6 @@ set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 # No DLL of the compiler's own (libstdc++, libgcc, libwinpthread) at run time.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Windows programs built here run under Wine, in a prefix of their own.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# Windows programs built here run under Wine, in the build's own prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh --prefix
+                                   ${CMAKE_BINARY_DIR}/wine-prefix)

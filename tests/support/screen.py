@@ -9,6 +9,7 @@ import argparse
 import os
 import random
 import re
+import shlex
 import shutil
 import socket
 import subprocess
@@ -67,6 +68,11 @@ def require_tools(tools, packages):
 
 # What every display needs, on either system.
 DISPLAY_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop", "xwd", "convert")
+
+# The display numbers the tests draw from. Numbers above them are left free: a test that needs
+# a display without a server takes one there.
+DISPLAY_NUMBERS = (100, 30000)
+NO_SERVER_DISPLAY = 32000
 
 
 class Picture:
@@ -130,21 +136,24 @@ def accepts_clients(number):
 
 
 class VirtualDisplay:
-    """Xvfb on a free display number (Xvfb picks it), optionally with openbox; the programs
-    started on it end with it.
+    """Xvfb on a free display number drawn at random, optionally with openbox, and a scratch
+    folder; the programs started on it end with it.
 
     A system's tests say how long a start and an end may take (limits against hangs only),
     and may change environment(), prepare(), openbox_command() and command()."""
 
     start_timeout = 30.0
     end_timeout = 15.0
+    scratch_parent = None  # where the display's scratch folder is made (None: the temporary one)
 
     def __init__(self, dpi=96, window_manager=False, size=None):
         self.dpi = dpi
         self.window_manager = window_manager
         self.size = size or (1280 * dpi // 96, 1024 * dpi // 96)
         self.processes = []
+        self.logs = []
         self.env = None
+        self.scratch = None
 
     def environment(self, base):
         """The environment of everything run on the display, but for DISPLAY."""
@@ -162,10 +171,11 @@ class VirtualDisplay:
         """Runs once the display is there, before the window manager."""
 
     def __enter__(self):
-        number = self.start_xvfb()
-        self.env = self.environment(os.environ)
-        self.env["DISPLAY"] = ":%d" % number
+        self.scratch = tempfile.mkdtemp(prefix="pravelon-display-", dir=self.scratch_parent)
         try:
+            number = self.start_xvfb()
+            self.env = self.environment(os.environ)
+            self.env["DISPLAY"] = ":%d" % number
             self.prepare()
             if self.window_manager:
                 self.start_window_manager()
@@ -177,33 +187,66 @@ class VirtualDisplay:
     def start_xvfb(self):
         """Starts Xvfb on a display number drawn at random and returns the number once the
         server is ready. The lowest free number (what Xvfb would pick) is the one a server that
-        just ended is still giving up, so tests side by side could meet there."""
+        just ended is still giving up, so tests side by side could meet there. The server keeps
+        running when its last client leaves (-noreset): a reset would refuse the client that
+        connects at that moment."""
         numbers = random.Random()
         for _ in range(20):
-            number = numbers.randint(100, 30000)
+            number = numbers.randint(*DISPLAY_NUMBERS)
             read_end, write_end = os.pipe()
+            log = self.log_file("xvfb")
             xvfb = subprocess.Popen(
-                ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
+                ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-noreset", "-screen", "0",
                  "%dx%dx24" % self.size, "-dpi", str(self.dpi), "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
             os.close(write_end)
             with os.fdopen(read_end, "rb") as pipe:
                 ready = pipe.readline()
             if ready.strip() == str(number).encode():
+                xvfb.log = log
                 self.processes.append(xvfb)
-                wait_until(lambda: accepts_clients(number), self.start_timeout,
-                           "Xvfb to accept clients")
+                self.xvfb = xvfb
+                wait_until(lambda: self.alive(xvfb, "Xvfb") and accepts_clients(number),
+                           self.start_timeout, "Xvfb to accept clients")
                 return number
-            xvfb.wait()  # that display was taken: try another
-        raise RuntimeError("Xvfb did not start")
+            xvfb.wait()
+            if "already active" not in self.output(log):  # that display was taken: try another
+                raise AssertionError("Xvfb failed with status %d: %s"
+                                     % (xvfb.returncode, self.output(log)))
+        raise AssertionError("Xvfb found no free display: %s" % self.output(log))
+
+    def log_file(self, name):
+        """A file for what a helper process writes on standard error, kept with the display."""
+        log = tempfile.TemporaryFile(prefix="pravelon-%s-" % name)
+        self.logs.append(log)
+        return log
+
+    @staticmethod
+    def output(log):
+        log.seek(0)
+        return log.read().decode(errors="replace").strip()
+
+    def alive(self, process, name):
+        """True while a helper process runs; once it has ended, an error with its status and
+        what it wrote on standard error."""
+        if process.poll() is None:
+            return True
+        raise AssertionError("%s ended with status %d: %s"
+                             % (name, process.returncode, self.output(process.log)))
 
     def start_window_manager(self):
-        self.processes.append(subprocess.Popen(
-            self.openbox_command(), env=self.env, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL))
-        wait_until(lambda: "window id" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-            self.start_timeout, "openbox")
+        """Starts openbox and returns once it manages windows: when it runs its start-up
+        command. (It announces itself on the root window before it takes new windows: one
+        mapped in between would never be framed nor shown.)"""
+        marker = os.path.join(self.scratch, "openbox-started")
+        log = self.log_file("openbox")
+        openbox = subprocess.Popen(
+            self.openbox_command() + ["--startup", "touch " + shlex.quote(marker)], env=self.env,
+            stdout=subprocess.DEVNULL, stderr=log)
+        openbox.log = log
+        self.processes.append(openbox)
+        wait_until(lambda: self.alive(self.xvfb, "Xvfb") and self.alive(openbox, "openbox")
+                   and os.path.exists(marker), self.start_timeout, "openbox to manage windows")
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
@@ -214,6 +257,9 @@ class VirtualDisplay:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+        for log in self.logs:
+            log.close()
+        shutil.rmtree(self.scratch, ignore_errors=True)
         return False
 
     def run(self, command, check=True):
@@ -233,6 +279,7 @@ class VirtualDisplay:
 
     def find_window(self, pattern, process):
         def found():
+            self.alive(self.xvfb, "Xvfb")
             if process.poll() is not None:
                 raise AssertionError("the program ended early with status %d: %s"
                                      % (process.returncode, process.stderr.read().decode()))

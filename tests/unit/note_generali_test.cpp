@@ -1,8 +1,8 @@
 #include "program_fixture.h"
 #include "ui/QuadroBasePravel.h"
 
-#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace pravelon_test {
@@ -10,15 +10,27 @@ namespace {
 
 using platform::Text;
 
-const Text Notes =
-    u" Il presente programma consente l'installazione, nel sistema operativo Windows,\r"
-    u"  di tutte le RISORSE software necessarie all'esecuzione di qualsiasi applicazione\r"
-    u"  prodotta dal KOV Group.\r"
-    u"  L'installazione, in un PC, del programma \u00ABPravelon\u00BB va eseuita SOLO UNA\r"
-    u"  VOLTA e per sempre. NON installare nuovamente il programma se la sua imple-\r"
-    u"  mentazione \u00E8 avvenuta correttamente.\r"
-    u"  \u00C8 possibile, ora, uscire dal presente programma ed ultillizzare le applicazioni del \r"
-    u"  KOV Group necessarie al proprio lavoro.";
+// The eight lines of the general notes, as the window shows them: CR alone between them.
+const Text NoteLines[] = {
+    u" Il presente programma consente l'installazione, nel sistema operativo Windows,",
+    u"  di tutte le RISORSE software necessarie all'esecuzione di qualsiasi applicazione",
+    u"  prodotta dal KOV Group.",
+    u"  L'installazione, in un PC, del programma \u00ABPravelon\u00BB va eseuita SOLO UNA",
+    u"  VOLTA e per sempre. NON installare nuovamente il programma se la sua imple-",
+    u"  mentazione \u00E8 avvenuta correttamente.",
+    u"  \u00C8 possibile, ora, uscire dal presente programma ed ultillizzare le applicazioni del ",
+    u"  KOV Group necessarie al proprio lavoro.",
+};
+
+Text joinedNotes() {
+    Text notes = NoteLines[0];
+    for (std::size_t line = 1; line < std::size(NoteLines); ++line) {
+        notes += u'\r' + NoteLines[line];
+    }
+    return notes;
+}
+
+const Text Notes = joinedNotes();
 
 TEST_F(ProgramTest, ActivationSetsTheNotesInOneOperation) {
     platform::loadForm(QuadroBasePravel);
@@ -29,8 +41,6 @@ TEST_F(ProgramTest, ActivationSetsTheNotesInOneOperation) {
     const auto captions = system.eventsOf(Event::Kind::Caption);
     ASSERT_EQ(captions.size(), 2U);
     EXPECT_EQ(captions[0].text, Notes);
-    EXPECT_EQ(std::count(Notes.begin(), Notes.end(), u'\r'), 7);
-    EXPECT_EQ(Notes.find(u'\n'), Text::npos);
 }
 
 TEST_F(ProgramTest, AFailingCaptionIsAnUnhandledError) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace pravelon_test {
 namespace {
@@ -75,10 +76,10 @@ TEST(TroncaAlNul, CutsAtTheFirstNul) {
         {u"ab  \0cd\0e"s, u"ab  "},
     };
     for (const auto& c : cases) {
-        const Text original = c.input;
         EXPECT_EQ(TroncaAlNul(c.input), c.expected);
-        EXPECT_EQ(c.input, original);
     }
+    // The caller's text is never changed: it is taken by value or as a constant.
+    static_assert(std::is_invocable_r_v<Text, decltype(&TroncaAlNul), const Text&>);
 }
 
 TEST(TroncaAlNul, ANulBeyondPosition32767Overflows) {
@@ -121,11 +122,11 @@ TEST_F(NumeroDataTest, GivesYearMonthDay) {
           ShortDateForm{platform::DateOrder::YearMonthDay, u'.', true, true}}) {
         system.dateForm = form;
         for (const auto& c : cases) {
-            const platform::Variant value = makeDate(c.date, c.time);
-            EXPECT_EQ(NumeroData(value), c.expected);
-            EXPECT_EQ(std::get<Date>(value), makeDate(c.date, c.time)); // left unchanged
+            EXPECT_EQ(NumeroData(makeDate(c.date, c.time)), c.expected);
         }
     }
+    // The caller's value is never changed: it is taken by value or as a constant.
+    static_assert(std::is_invocable_r_v<Long, decltype(&NumeroData), const platform::Variant&>);
 }
 
 TEST_F(NumeroDataTest, FirstOfJanuaryFollowsLastOfDecember) {

@@ -74,13 +74,20 @@ TEST(LinuxSystem, ExecutableFolderIsTheFolderOfThisProgramWithoutClosingSeparato
 }
 
 TEST(LinuxSystem, TodayIsTheLocalDateWithoutTimeOfDay) {
+    const auto localDate = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ::localtime_r(&now, &local);
+        return platform::CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    };
+    // The clock is read on both sides: local midnight may pass in between.
+    const platform::CivilDate before = localDate();
     const platform::Date today = platform::linux_system::today();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const platform::CivilDate after = localDate();
     EXPECT_EQ(today, platform::dateOnly(today));
-    EXPECT_EQ(platform::civilDateOf(today),
-              (platform::CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}));
+    const platform::CivilDate date = platform::civilDateOf(today);
+    EXPECT_TRUE(date == before || date == after)
+        << date.year << "-" << date.month << "-" << date.day;
 }
 
 TEST(LinuxSystem, DatesFollowTheLocaleShortForm) {
@@ -366,15 +373,18 @@ TEST_P(MessageBoxLayout, LinesBreakByTheRuleOfEveryLabel) {
 
 INSTANTIATE_TEST_SUITE_P(Dpi, MessageBoxLayout, ::testing::Values(96, 144));
 
-// The tests below need an X server; the build runs them on one of their own (on_display.py)
-// and they are skipped where there is none.
+// The tests below need an X server: they run only on a display of their own, which
+// on_display.py starts and names in PRAVELON_TEST_DISPLAY, never on the one of the session
+// they are started from.
 class OnDisplay : public ::testing::Test {
   protected:
     void SetUp() override {
+        const char* own = std::getenv("PRAVELON_TEST_DISPLAY");
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(own != nullptr && display != nullptr && std::string(own) == display)
+            << "run through on_display.py, on a display of its own";
         platform::linux_backend::installXErrorHandlers();
-        if (!connection_.open()) {
-            GTEST_SKIP() << "no X display";
-        }
+        ASSERT_TRUE(connection_.open()) << "the display " << display << " cannot be opened";
         fonts_ = std::make_unique<platform::linux_backend::XftFontCache>(connection_.display,
                                                                          connection_.screen);
     }
@@ -438,9 +448,8 @@ TEST_F(OnDisplay, AnErrorTrapSeesTheErrorsOfItsOwnRequestsOnly) {
 TEST_F(OnDisplay, WithoutAnyFontTextRaisesError7EveryTime) {
     FcConfig* config = FcConfigGetCurrent();
     const FcFontSet* fonts = config != nullptr ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
-    if (fonts != nullptr && fonts->nfont > 0) {
-        GTEST_SKIP() << "the system has fonts";
-    }
+    ASSERT_TRUE(fonts == nullptr || fonts->nfont == 0)
+        << fonts->nfont << " fonts found: the configuration does not hide them";
     const platform::FontRequest request{u"Arial", 15, 400, false};
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {

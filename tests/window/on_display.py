@@ -1,5 +1,6 @@
-"""Runs a command on a virtual display of its own (Xvfb on a free display number) and exits
-with the command's status: for the back end's tests that need an X server.
+"""Runs a command on a virtual display of its own (Xvfb on a free display number), named in
+PRAVELON_TEST_DISPLAY as well as DISPLAY, and exits with the command's status: for the back
+end's tests that need an X server.
 
     on_display.py PROGRAM [ARGUMENT...]
 """
@@ -15,7 +16,9 @@ import screen  # noqa: E402
 def main():
     screen.require_tools(["Xvfb"], "xvfb")
     with screen.VirtualDisplay() as display:
-        return subprocess.run(sys.argv[1:], env=display.env, check=False).returncode
+        # The tests check that this is the display they run on.
+        env = dict(display.env, PRAVELON_TEST_DISPLAY=display.env["DISPLAY"])
+        return subprocess.run(sys.argv[1:], env=env, check=False).returncode
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Window tests of the real Linux program under a virtual display.
 
-Each test starts its own Xvfb (on a display number that Xvfb picks), with or without the
+Each test starts its own Xvfb (on a display number drawn at random), with or without the
 openbox window manager, runs `pravelon` (or `pravelon_errorbox`), looks at the window through
 xwininfo, xprop and xwd screenshots, drives it with xdotool and checks how the process ends.
 
@@ -210,7 +210,10 @@ class MainWindowInput(unittest.TestCase):
 
 class WithoutDisplay(unittest.TestCase):
     def test_one_line_on_standard_error_and_a_failure_status(self):
-        for display in (None, ":9876"):
+        # A number no test draws for its own server, so that no server can be there.
+        absent = screen.NO_SERVER_DISPLAY
+        self.assertFalse(screen.accepts_clients(absent), "a server runs on :%d" % absent)
+        for display in (None, ":%d" % absent):
             with self.subTest(display=display):
                 env = dict(os.environ)
                 env.pop("DISPLAY", None)

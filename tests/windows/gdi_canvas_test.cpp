@@ -72,7 +72,7 @@ TEST_F(GdiCanvasTest, TextIsDrawnInItsColourFromTheTopOfItsLine) {
     const platform::FontMetrics metrics = canvas.fontMetrics(font);
     EXPECT_GE(metrics.lineHeight(), 24);
     EXPECT_LE(metrics.lineHeight(), 30);
-    canvas.drawText(font, u"\u2588", 2, 0, Rgb{0, 0, 255}); // a full block where the face has one
+    canvas.drawText(font, u"\u2588", 2, 0, Rgb{0, 0, 255}); // a full block
     canvas.drawText(font, u"I", 20, 0, Rgb{0, 0, 255});
     bool blue = false;
     for (int y = 0; y < metrics.ascent; ++y) {
@@ -81,6 +81,11 @@ TEST_F(GdiCanvasTest, TextIsDrawnInItsColourFromTheTopOfItsLine) {
         }
     }
     EXPECT_TRUE(blue);
+    // The block fills its line from the top of the line to its bottom, and no further.
+    const int line = metrics.lineHeight();
+    EXPECT_EQ(at(8, 0), 0x0000FFu) << "the block's top";
+    EXPECT_EQ(at(8, line - 1), 0x0000FFu) << "the block's bottom";
+    EXPECT_EQ(at(8, line), 0xFFFFFFu) << "below the line";
     EXPECT_EQ(at(39, 29), 0xFFFFFFu); // nothing outside the run
 }
 

@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
 """Window tests of the real Pravelon.exe under Wine on a virtual display.
 
-Each test starts its own Xvfb (on a display number that Xvfb picks), with or without the
-openbox window manager, runs the program with Wine in a prefix of these tests' own, looks at
-the window through xwininfo, xprop and xwd screenshots, drives it with xdotool and checks the
-exit status. All Wine processes of the prefix are ended after each test (wineserver -k).
+Each test starts its own Xvfb (on a display number drawn at random), with or without the
+openbox window manager, runs the program with Wine in a prefix of its own, looks at the window
+through xwininfo, xprop and xwd screenshots, drives it with xdotool and checks the exit status.
+
+The prefixes live in PRAVELON_WINE_PREFIXES (the build's folder for them; by default one beside
+the program): a template made once by wineboot, and for each display a copy of it (its large
+files linked, not copied), whose Wine processes end with the display and which is then removed.
+So tests, and builds, side by side share no Wine server.
 
     window_test.py --program Pravelon.exe --errorbox pravelon_errorbox.exe [unittest args]
 """
 
+import fcntl
 import functools
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
@@ -27,8 +30,7 @@ from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
-PREFIX = os.environ.get("PRAVELON_WINDOW_TEST_PREFIX",
-                        os.path.join(tempfile.gettempdir(), "wine-pravelon-window-%d" % os.getuid()))
+PREFIXES = None  # the folder of the template prefix and the tests' own
 
 # Limits against hangs only; nothing here measures speed.
 START_TIMEOUT = 60.0
@@ -38,22 +40,50 @@ ended = functools.partial(screen.ended, timeout=END_TIMEOUT)
 still_running = functools.partial(screen.still_running, seconds=1.0)
 
 
-def wine_env(base):
-    env = dict(base)
-    env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    return env
+WINE_SETTINGS = dict(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
 
 
-def prepare_prefix():
-    """Makes the tests' own Wine prefix once; later runs reuse it."""
+def template_prefix():
+    return os.path.join(PREFIXES, "template")
+
+
+def prepare_template():
+    """Makes the template prefix once (one test makes it while the others wait); later runs
+    reuse it. It is made under another name and renamed when its server has ended, so that a
+    template that is there is complete."""
     screen.require_tools(("wine", "wineboot", "wineserver") + screen.DISPLAY_TOOLS,
                          "scripts/windows-packages.txt")
-    if not os.path.exists(os.path.join(PREFIX, "system.reg")):
-        env = wine_env(os.environ)
+    template = template_prefix()
+    if os.path.isdir(template):
+        return
+    os.makedirs(PREFIXES, exist_ok=True)
+    with open(template + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if os.path.isdir(template):
+            return
+        making = template + ".making"
+        shutil.rmtree(making, ignore_errors=True)
+        env = dict(os.environ, WINEPREFIX=making, **WINE_SETTINGS)
         env.pop("DISPLAY", None)
-        subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=300)
-        subprocess.run(["wineserver", "-w"], env=env, timeout=300)
+        boot = subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=600)
+        subprocess.run(["wineserver", "-w"], env=env, timeout=600)
+        if boot.returncode != 0:
+            raise RuntimeError("wineboot failed with status %d: %s"
+                               % (boot.returncode, boot.stdout.decode(errors="replace")))
+        os.rename(making, template)
+
+
+def link_or_copy(source, destination):
+    """The template's programs and libraries are only read: linked. The registry, which Wine
+    writes, is copied."""
+    if not source.endswith(".reg"):
+        try:
+            os.link(source, destination)
+            return destination
+        except OSError:
+            pass
+    return shutil.copy2(source, destination)
 
 
 class WineDisplay(screen.VirtualDisplay):
@@ -63,10 +93,19 @@ class WineDisplay(screen.VirtualDisplay):
     end_timeout = END_TIMEOUT
 
     def environment(self, base):
-        return wine_env(super().environment(base))
+        env = super().environment(base)
+        env.update(WINEPREFIX=os.path.join(self.scratch, "wine"), **WINE_SETTINGS)
+        return env
+
+    @property
+    def scratch_parent(self):
+        # The display's scratch folder holds its prefix: beside the template, on the same file
+        # system, so that the template's files can be linked.
+        return PREFIXES
 
     def prepare(self):
-        self.end_wine()  # nothing left over from a test before
+        shutil.copytree(template_prefix(), self.env["WINEPREFIX"], symlinks=True,
+                        copy_function=link_or_copy)
 
     def openbox_command(self):
         if shutil.which("openbox") is None:
@@ -79,6 +118,8 @@ class WineDisplay(screen.VirtualDisplay):
     def end_wine(self):
         """Ends every Wine process of the prefix and waits until its server is gone, so that
         the next program does not meet a server that is shutting down."""
+        if self.env is None:
+            return  # no display, so no Wine server of its own
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
         subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
@@ -90,15 +131,14 @@ class WineDisplay(screen.VirtualDisplay):
         return super().__exit__(*exc)
 
     def set_logical_dpi(self, dpi):
-        """The prefix's DPI setting (None: the default, 96), read by programs started after."""
-        key = r"HKCU\Control Panel\Desktop"
-        if dpi is None:
-            command = ["wine", "reg", "delete", key, "/v", "LogPixels", "/f"]
-        else:
-            command = ["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
-                       str(dpi), "/f"]
-        subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
+        """The prefix's DPI setting, read by programs started after."""
+        command = ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                   "REG_DWORD", "/d", str(dpi), "/f"]
+        result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
+        if result.returncode != 0:
+            raise AssertionError("%s failed with status %d: %s" % (
+                command, result.returncode, result.stdout.decode(errors="replace")))
         self.end_wine()
 
 
@@ -160,29 +200,26 @@ class MainWindow(unittest.TestCase):
             self.assertEqual(ended(process), 0)
 
     def test_144_dpi(self):
-        # The system's DPI setting, for this test only: the program lays itself out at it.
+        # The system's DPI setting, in this test's own prefix: the program lays itself out at it.
         # (Wine tells every program the real DPI; on Windows the manifest's DPI awareness,
         # which the PE test checks, is what makes it so.)
         with WineDisplay() as display:
             display.set_logical_dpi(144)
-            try:
-                process = display.start(PROGRAM)
-                window = display.find_window(MAIN_TITLE_PATTERN, process)
-                _, _, width, height = display.geometry(window)
-                self.assertLessEqual(abs(width - 1107), 1, (width, height))
-                self.assertLessEqual(abs(height - 818), 1, (width, height))
-                notes = inset(pixel_rect(NOTES, 144), 3)
-                picture = wait_until(lambda: notes_shown(display, window, 144), START_TIMEOUT,
-                                     "the notes")
-                saved = display.save(window, "pravelon-windows-144")
-                lines = text_lines(picture.dark_rows(notes))
-                self.assertEqual(len(lines), 8, "lines of notes at 144 DPI (picture: %s)" % saved)
-                self.assertGreater(picture.share_of(inset(pixel_rect(BUTTON, 144), 6), BUTTON_FACE),
-                                   0.4, saved)
-                display.xdotool("key", "--window", window, "Return")
-                self.assertEqual(ended(process), 0)
-            finally:
-                display.set_logical_dpi(None)
+            process = display.start(PROGRAM)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            _, _, width, height = display.geometry(window)
+            self.assertLessEqual(abs(width - 1107), 1, (width, height))
+            self.assertLessEqual(abs(height - 818), 1, (width, height))
+            notes = inset(pixel_rect(NOTES, 144), 3)
+            picture = wait_until(lambda: notes_shown(display, window, 144), START_TIMEOUT,
+                                 "the notes")
+            saved = display.save(window, "pravelon-windows-144")
+            lines = text_lines(picture.dark_rows(notes))
+            self.assertEqual(len(lines), 8, "lines of notes at 144 DPI (picture: %s)" % saved)
+            self.assertGreater(picture.share_of(inset(pixel_rect(BUTTON, 144), 6), BUTTON_FACE),
+                               0.4, saved)
+            display.xdotool("key", "--window", window, "Return")
+            self.assertEqual(ended(process), 0)
 
     def test_not_resizable_under_a_window_manager(self):
         with WineDisplay(window_manager=True) as display:
@@ -203,16 +240,16 @@ class MainWindow(unittest.TestCase):
     def test_press_on_the_button_released_elsewhere_does_nothing(self):
         with WineDisplay() as display:
             process, window, _ = self.start(display)
+            # Held, the button looks pressed (its face moves); let go, it looks as before.
+            face = pixel_rect(BUTTON)
+            looks = lambda: list(display.capture(window).region(face))
+            before = looks()
             x, y = button_centre()
             display.xdotool("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
-            time.sleep(0.3)
-            pressed = display.capture(window)
+            wait_until(lambda: looks() != before, START_TIMEOUT, "the pressed look")
             display.xdotool("mousemove", "--window", window, "20", str(y), "mouseup", "1")
+            wait_until(lambda: looks() == before, START_TIMEOUT, "the look from before the press")
             self.assertTrue(still_running(process), "a release outside the button clicked it")
-            released = display.capture(window)
-            face = pixel_rect(BUTTON)
-            self.assertNotEqual(list(pressed.region(face)), list(released.region(face)),
-                                "held, the button looks pressed")
             display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
             self.assertEqual(ended(process), 0)
 
@@ -270,6 +307,23 @@ class MainWindow(unittest.TestCase):
                 self.assertEqual(ended(process), 0)
 
 
+def box_sign_area(picture):
+    return (0, 0, 50, picture.height - 30)
+
+
+def box_text_area(picture):
+    return (50, 0, picture.width - 50, picture.height - 30)
+
+
+def box_painted(picture):
+    """The picture of a message box once its surface, its sign and its text are painted."""
+    surface = picture.at(picture.width - 3, picture.height - 3)
+    if surface == BLACK:
+        return None
+    sign = picture.count_of(box_sign_area(picture), surface) < 50 * (picture.height - 30)
+    return picture if sign and picture.dark_rows(box_text_area(picture)) else None
+
+
 class ErrorMessageBox(unittest.TestCase):
     """The error routine's box, shown for real by Windows' own MessageBoxW."""
 
@@ -280,13 +334,17 @@ class ErrorMessageBox(unittest.TestCase):
                 window = display.find_window("^VARELO$", process)
                 properties = display.run(["xprop", "-id", window])
                 self.assertIn('_NET_WM_NAME(UTF8_STRING) = "VARELO"', properties)
-                picture = display.capture(window)
-                display.save(window, "pravelon-windows-varelo")
-                # Some text in it, and the exclamation sign's yellow.
-                self.assertGreater(len(picture.dark_rows((0, 0, picture.width, picture.height))), 10)
-                warm = sum(1 for _, _, (r, g, b) in picture.region(
-                    (0, 0, picture.width // 4, picture.height)) if r > 180 and g > 150 and b < 100)
-                self.assertGreater(warm, 20, "the exclamation sign")
+                # Read only once the box is painted: a box not yet painted is black, which would
+                # pass for text. The sign stands at the left, the text beside it, the button
+                # below them.
+                picture = wait_until(lambda: box_painted(display.capture(window)), START_TIMEOUT,
+                                     "the box to be painted")
+                saved = display.save(window, "pravelon-windows-varelo")
+                lines = text_lines(picture.dark_rows(box_text_area(picture)))
+                self.assertEqual(len(lines), 2, "lines of text %s (picture: %s)" % (lines, saved))
+                warm = sum(1 for _, _, (r, g, b) in picture.region(box_sign_area(picture))
+                           if r > 180 and g > 150 and b < 100)
+                self.assertGreater(warm, 20, "the exclamation sign (picture: %s)" % saved)
                 self.assertTrue(still_running(process), "the box did not wait")
                 display.xdotool("key", "--window", window, key)
                 # Critical phase: the error routine ends the program.
@@ -294,9 +352,11 @@ class ErrorMessageBox(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, ERRORBOX
+    global PROGRAM, ERRORBOX, PREFIXES
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
-    prepare_prefix()
+    PREFIXES = os.path.abspath(os.environ.get("PRAVELON_WINE_PREFIXES")
+                               or os.path.join(os.path.dirname(PROGRAM), "wine-window-prefixes"))
+    prepare_template()
     unittest.main(argv=argv, verbosity=2)
 
 
