@@ -35,15 +35,15 @@ BaselineLayout mainWindowTextRuns() {
                           0,
                           {}};
     const std::string notes = generalNotes();
-    for (const auto& control : QuadroBasePravel.controls) {
+    const auto controls = QuadroBasePravel.controls;
+    for (std::size_t c = 0; c < controls.size(); ++c) {
+        const auto& control = controls[c];
         const bool isNotes = control.name == u"ScrittaNoteGenerali";
         int left = control.rect.left;
         int top = control.rect.top;
-        if (control.container != platform::NoContainer) {
-            const auto& frame =
-                QuadroBasePravel.controls[static_cast<std::size_t>(control.container)];
-            left += frame.rect.left;
-            top += frame.rect.top;
+        if (const int frame = platform::containerOf(controls, c); frame != platform::NoContainer) {
+            left += controls[static_cast<std::size_t>(frame)].rect.left;
+            top += controls[static_cast<std::size_t>(frame)].rect.top;
         }
         const int x = left / TwipsPerPixel;
         const int y = top / TwipsPerPixel;
