@@ -1,5 +1,6 @@
 #include "bench/text_runs.h"
 
+#include "platform/font_substitutes.h"
 #include "platform/runtime.h"
 #include "platform/testing/scripted_backend.h"
 #include "ui/QuadroBasePravel.h"
@@ -16,14 +17,9 @@ std::string generalNotes() {
 }
 } // namespace
 
-const char* substituteFamily(platform::TextView family) {
-    if (family == u"Arial") {
-        return "Liberation Sans";
-    }
-    if (family == u"Elephant") {
-        return PRAVELON_BENCH_DISPLAY_SERIF;
-    }
-    return "Liberation Serif";
+std::string substituteFamily(platform::TextView family) {
+    // The first stand-in: what the program draws with where the family itself is missing.
+    return platform::toUtf8(platform::fontSubstitutes(family).at(1));
 }
 
 BaselineLayout mainWindowTextRuns() {
