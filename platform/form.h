@@ -44,8 +44,8 @@ struct ControlDescription {
     TextView name;
     std::int16_t index = NoIndex;
     ControlKind kind = ControlKind::Label;
-    TextView
-        container; // the name of the frame it stands in, earlier in the table; empty: the window
+    // The name of the frame it stands in, which comes before it in the table; empty: the window.
+    TextView container;
     TwipsRect rect;
     TextView caption;
     FontSpec font;

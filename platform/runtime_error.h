@@ -54,7 +54,8 @@ inline constexpr std::int32_t ObjectNotSet = 91;
 inline constexpr std::int32_t ForLoopNotInitialized = 92;
 inline constexpr std::int32_t InvalidPattern = 93;
 inline constexpr std::int32_t InvalidUseOfNull = 94;
-inline constexpr std::int32_t EntryPointNotFound = 453; // described as an application error
+// No description of its own: it is described as an error the application defined.
+inline constexpr std::int32_t EntryPointNotFound = 453;
 inline constexpr std::int32_t InvalidPicture = 481;
 } // namespace error_number
 
