@@ -1,5 +1,6 @@
 #include "bench/text_runs.h"
 
+#include "platform/font_substitutes.h"
 #include "platform/runtime.h"
 #include "platform/testing/scripted_backend.h"
 #include "ui/QuadroBasePravel.h"
@@ -16,14 +17,9 @@ std::string generalNotes() {
 }
 } // namespace
 
-const char* substituteFamily(platform::TextView family) {
-    if (family == u"Arial") {
-        return "Liberation Sans";
-    }
-    if (family == u"Elephant") {
-        return PRAVELON_BENCH_DISPLAY_SERIF;
-    }
-    return "Liberation Serif";
+std::string substituteFamily(platform::TextView family) {
+    // The first stand-in: what the program draws with where the family itself is missing.
+    return platform::toUtf8(platform::fontSubstitutes(family).at(1));
 }
 
 BaselineLayout mainWindowTextRuns() {
@@ -35,15 +31,15 @@ BaselineLayout mainWindowTextRuns() {
                           0,
                           {}};
     const std::string notes = generalNotes();
-    for (const auto& control : QuadroBasePravel.controls) {
+    const auto controls = QuadroBasePravel.controls;
+    for (std::size_t c = 0; c < controls.size(); ++c) {
+        const auto& control = controls[c];
         const bool isNotes = control.name == u"ScrittaNoteGenerali";
         int left = control.rect.left;
         int top = control.rect.top;
-        if (control.container != platform::NoContainer) {
-            const auto& frame =
-                QuadroBasePravel.controls[static_cast<std::size_t>(control.container)];
-            left += frame.rect.left;
-            top += frame.rect.top;
+        if (const int frame = platform::containerOf(controls, c); frame != platform::NoContainer) {
+            left += controls[static_cast<std::size_t>(frame)].rect.left;
+            top += controls[static_cast<std::size_t>(frame)].rect.top;
         }
         const int x = left / TwipsPerPixel;
         const int y = top / TwipsPerPixel;

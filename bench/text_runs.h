@@ -27,8 +27,8 @@ struct BaselineLayout {
     std::vector<TextRun> runs;
 };
 
-// The family a baseline asks its system for, the same substitutes the program uses.
-const char* substituteFamily(platform::TextView family);
+// The family a baseline asks its system for: the program's own first substitute for it.
+std::string substituteFamily(platform::TextView family);
 
 BaselineLayout mainWindowTextRuns();
 

@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -43,7 +44,8 @@ struct ControlDescription {
     TextView name;
     std::int16_t index = NoIndex;
     ControlKind kind = ControlKind::Label;
-    int container = NoContainer; // position of the frame in the control table, or the window
+    // The name of the frame it stands in, which comes before it in the table; empty: the window.
+    TextView container;
     TwipsRect rect;
     TextView caption;
     FontSpec font;
@@ -54,6 +56,31 @@ struct ControlDescription {
     std::int16_t tabIndex = NoIndex;
     ImageId picture = ImageId::None;
 };
+
+// Position in `controls` of the frame that control `c` stands in: the frame of that name before
+// it in the table. NoContainer for the window, and for a name that names no such frame.
+constexpr int containerOf(std::span<const ControlDescription> controls, std::size_t c) {
+    const TextView name = controls[c].container;
+    if (name.empty()) {
+        return NoContainer;
+    }
+    for (std::size_t f = 0; f < c; ++f) {
+        if (controls[f].kind == ControlKind::Frame && controls[f].name == name) {
+            return static_cast<int>(f);
+        }
+    }
+    return NoContainer;
+}
+
+// Whether every control that names a container finds it: a frame of that name before it.
+constexpr bool containersAreFrames(std::span<const ControlDescription> controls) {
+    for (std::size_t c = 0; c < controls.size(); ++c) {
+        if (!controls[c].container.empty() && containerOf(controls, c) == NoContainer) {
+            return false;
+        }
+    }
+    return true;
+}
 
 using Handler = void (*)();
 

@@ -12,12 +12,11 @@ namespace platform {
 
 namespace {
 
-constexpr std::int32_t InvalidPicture = 481;
 // Larger pictures are refused before any size arithmetic is done with them.
 constexpr std::int64_t LargestSide = 32768;
 
 [[noreturn]] void invalidPicture() {
-    throw RuntimeError(InvalidPicture);
+    throw RuntimeError(error_number::InvalidPicture);
 }
 
 // Little-endian fields of a byte run; a field that does not lie wholly inside it is an error.

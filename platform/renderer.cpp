@@ -127,30 +127,32 @@ FormRenderer::FormRenderer(const FormDescription& form, int dpi, ImageSource ima
     std::vector<int> top(count, 0);
     rects_.resize(count);
     visible_.resize(count);
+    std::vector<int> container(count, NoContainer);
     const PixelRect client{0, 0, clientWidth(), clientHeight()};
     for (std::size_t c = 0; c < count; ++c) {
         const ControlDescription& control = form.controls[c];
-        const int container = control.container;
-        const bool inFrame = container >= 0 && static_cast<std::size_t>(container) < c;
-        left[c] = control.rect.left + (inFrame ? left[container] : 0);
-        top[c] = control.rect.top + (inFrame ? top[container] : 0);
+        container[c] = containerOf(form.controls, c);
+        const int frame = container[c];
+        const bool inFrame = frame != NoContainer;
+        left[c] = control.rect.left + (inFrame ? left[frame] : 0);
+        top[c] = control.rect.top + (inFrame ? top[frame] : 0);
         const int x = twipsToPixels(left[c], dpi);
         const int y = twipsToPixels(top[c], dpi);
         rects_[c] = PixelRect{x, y, twipsToPixels(left[c] + control.rect.width, dpi) - x,
                               twipsToPixels(top[c] + control.rect.height, dpi) - y};
-        visible_[c] = intersect(rects_[c], inFrame ? visible_[container] : client);
+        visible_[c] = intersect(rects_[c], inFrame ? visible_[frame] : client);
     }
 
     // Each surface: its labels and picture, then its frames (each followed by its own surface)
     // and buttons.
-    auto addSurface = [&](auto& self, int container) -> void {
+    auto addSurface = [&](auto& self, int surface) -> void {
         for (std::size_t c = 0; c < count; ++c) {
-            if (form.controls[c].container == container && isSurface(form.controls[c].kind)) {
+            if (container[c] == surface && isSurface(form.controls[c].kind)) {
                 order_.push_back(static_cast<int>(c));
             }
         }
         for (std::size_t c = 0; c < count; ++c) {
-            if (form.controls[c].container == container && !isSurface(form.controls[c].kind)) {
+            if (container[c] == surface && !isSurface(form.controls[c].kind)) {
                 order_.push_back(static_cast<int>(c));
                 if (form.controls[c].kind == ControlKind::Frame) {
                     self(self, static_cast<int>(c));

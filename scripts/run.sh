@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh scripts/build-packages.txt scripts/linux-packages.txt
 cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$(nproc)" --target pravelon
+cmake --build --preset linux -j "$(nproc)" --target pravelon pravelon_layout
 
 if [ -n "${DISPLAY:-}" ]; then
     exec build/linux/pravelon

@@ -4,6 +4,9 @@
 
 using namespace platform;
 
+// The table names the attributes it sets and leaves every other one at its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 constexpr TextView TimesNewRoman = u"Times New Roman";
 constexpr TextView Arial = u"Arial";
@@ -16,64 +19,104 @@ constexpr Rgb Nero{0, 0, 0};
 constexpr Rgb Blu{0, 0, 255};
 constexpr Rgb Rosso{192, 0, 0};
 
-constexpr FontSpec CornicePiccola{TimesNewRoman, 15000, 400, false};
-constexpr FontSpec Contatti{TimesNewRoman, 112500, 700, false};
-constexpr FontSpec ContattiCorsivo{TimesNewRoman, 127500, 700, true};
-constexpr FontSpec Motto{TimesNewRoman, 127500, 700, true};
-constexpr FontSpec MottoIniziale{TimesNewRoman, 180000, 700, true};
-constexpr FontSpec MottoApertura{TimesNewRoman, 150000, 700, true};
-constexpr FontSpec Marchio{Elephant, 360000, 700, true};
+constexpr FontSpec CornicePiccola{.family = TimesNewRoman, .pointsTimes10000 = 15000};
+constexpr FontSpec Contatti{.family = TimesNewRoman, .pointsTimes10000 = 112500, .weight = 700};
+constexpr FontSpec ContattiCorsivo{
+    .family = TimesNewRoman, .pointsTimes10000 = 127500, .weight = 700, .italic = true};
+constexpr FontSpec Motto{
+    .family = TimesNewRoman, .pointsTimes10000 = 127500, .weight = 700, .italic = true};
+constexpr FontSpec MottoIniziale{
+    .family = TimesNewRoman, .pointsTimes10000 = 180000, .weight = 700, .italic = true};
+constexpr FontSpec MottoApertura{
+    .family = TimesNewRoman, .pointsTimes10000 = 150000, .weight = 700, .italic = true};
+constexpr FontSpec Titolo{.family = TimesNewRoman, .pointsTimes10000 = 180000, .weight = 700};
+constexpr FontSpec Sottotitolo{
+    .family = TimesNewRoman, .pointsTimes10000 = 195000, .weight = 700, .italic = true};
+constexpr FontSpec Tasto{.family = Arial, .pointsTimes10000 = 127500, .weight = 700};
+constexpr FontSpec Marchio{
+    .family = Elephant, .pointsTimes10000 = 360000, .weight = 700, .italic = true};
 
-constexpr int Frame1 = 0;
-constexpr int Frame2 = 7;
+constexpr TextView Frame1 = u"Frame1";
+constexpr TextView Frame2 = u"Frame2";
 
-constexpr ControlKind Cornice = ControlKind::Frame;
-constexpr ControlKind Etichetta = ControlKind::Label;
-constexpr std::optional<Rgb> Trasparente = std::nullopt;
-
-// Stored order: each frame is followed by its children.
+// Stored order: each frame is followed by its children. Left out: a label's kind, the window as
+// container, no index, no caption, no border, left alignment, no picture and, for a label, no
+// background (it is transparent). Rectangles: left, top, width, height in twips.
 // clang-format off
-constexpr std::array<ControlDescription, 23> Controlli = {{
-    {u"Frame1", NoIndex, Cornice, NoContainer, {7620, 870, 3360, 1740}, u"", CornicePiccola, Grigio, std::nullopt, Alignment::Left, false, 6},
-    {u"Label11", NoIndex, Etichetta, Frame1, {90, 675, 960, 240}, u"E-MAIL:", Contatti, Trasparente, Nero, Alignment::Right, false, 11},
-    {u"Label12", NoIndex, Etichetta, Frame1, {90, 1200, 960, 240}, u"TEL:", Contatti, Trasparente, Nero, Alignment::Right, false, 10},
-    {u"Label14", NoIndex, Etichetta, Frame1, {60, 75, 3225, 315}, u"A S S I S T E N Z A", Contatti, Grigio, Nero, Alignment::Centre, true, 9},
-    {u"Label15", NoIndex, Etichetta, Frame1, {1095, 660, 2460, 375}, u" supporto@kov.it", ContattiCorsivo, Trasparente, Nero, Alignment::Left, false, 8},
-    {u"Label16", NoIndex, Etichetta, Frame1, {1095, 1185, 2460, 300}, u" +39 0521 948 300", ContattiCorsivo, Trasparente, Nero, Alignment::Left, false, 7},
-    {u"TastoChiudi", NoIndex, ControlKind::Button, NoContainer, {4746, 6975, 1488, 912}, u"E S C I", FontSpec{Arial, 127500, 700, false}, GrigioTasto, std::nullopt, Alignment::Centre, false, 1, ImageId::ButtonIcon},
-    {u"Frame2", NoIndex, Cornice, NoContainer, {45, 870, 7590, 1740}, u"", CornicePiccola, Grigio, std::nullopt, Alignment::Left, false, 12},
-    {u"LogoKOVG", NoIndex, ControlKind::Picture, Frame2, {105, 120, 3420, 1500}, u"", FontSpec{}, std::nullopt, std::nullopt, Alignment::Left, true, NoIndex, ImageId::Logo},
-    {u"Label10", NoIndex, Etichetta, Frame2, {3735, 255, 1140, 405}, u"Gruppo", MottoApertura, Trasparente, Nero, Alignment::Left, false, 20},
-    {u"Label9", NoIndex, Etichetta, Frame2, {3645, 1140, 465, 435}, u"V", MottoIniziale, Trasparente, Nero, Alignment::Centre, false, 19},
-    {u"Label8", NoIndex, Etichetta, Frame2, {3660, 840, 465, 435}, u"O", MottoIniziale, Trasparente, Nero, Alignment::Centre, false, 18},
-    {u"Label7", NoIndex, Etichetta, Frame2, {4095, 1245, 4080, 315}, u"alore e qualita' del servizio", Motto, Trasparente, Nero, Alignment::Left, false, 17},
-    {u"Label6", NoIndex, Etichetta, Frame2, {4095, 945, 4080, 315}, u"rganizzazione e metodo", Motto, Trasparente, Nero, Alignment::Left, false, 16},
-    {u"Label5", NoIndex, Etichetta, Frame2, {4125, 645, 4080, 315}, u"now-how e tecnologia", Motto, Trasparente, Nero, Alignment::Left, false, 15},
-    {u"Label4", NoIndex, Etichetta, Frame2, {3690, 540, 465, 435}, u"K", MottoIniziale, Trasparente, Nero, Alignment::Centre, false, 14},
-    {u"Label2", NoIndex, Etichetta, Frame2, {4770, 285, 2685, 435}, u" per lo sviluppo di ", Motto, Trasparente, Nero, Alignment::Left, false, 13},
-    {u"ScrittaKOVGroup", 101, Etichetta, NoContainer, {983, 15, 8970, 990}, u"K O V   G R O U P", Marchio, Trasparente, Blu, Alignment::Centre, false, 21},
-    {u"Label1", NoIndex, Etichetta, NoContainer, {1410, 3720, 8175, 420}, u"N O T E   G E N E R A L I", FontSpec{TimesNewRoman, 180000, 700, false}, GrigioChiaro, Nero, Alignment::Centre, true, 3},
-    {u"ScrittaNoteGenerali", NoIndex, Etichetta, NoContainer, {1410, 4140, 8175, 2370}, u"", Contatti, GrigioChiaro, Nero, Alignment::Left, true, 2},
-    {u"Label3", NoIndex, Etichetta, NoContainer, {1410, 3165, 8160, 570}, u"Pravelon (Installatore Universale di Risorse)", FontSpec{TimesNewRoman, 195000, 700, true}, Trasparente, Rosso, Alignment::Centre, false, 0},
-    {u"ScrittaKOVGroup", 103, Etichetta, NoContainer, {1043, -15, 8970, 990}, u"K O V   G R O U P", Marchio, Trasparente, Nero, Alignment::Centre, false, 5},
-    {u"ScrittaKOVGroup", 102, Etichetta, NoContainer, {1118, 0, 8970, 990}, u"K O V   G R O U P ", Marchio, Trasparente, Nero, Alignment::Centre, false, 4},
-}};
+constexpr auto Controlli = std::to_array<ControlDescription>({
+    {.name = Frame1, .kind = ControlKind::Frame, .rect = {7620, 870, 3360, 1740},
+     .font = CornicePiccola, .background = Grigio, .tabIndex = 6},
+    {.name = u"Label11", .container = Frame1, .rect = {90, 675, 960, 240}, .caption = u"E-MAIL:",
+     .font = Contatti, .textColour = Nero, .alignment = Alignment::Right, .tabIndex = 11},
+    {.name = u"Label12", .container = Frame1, .rect = {90, 1200, 960, 240}, .caption = u"TEL:",
+     .font = Contatti, .textColour = Nero, .alignment = Alignment::Right, .tabIndex = 10},
+    {.name = u"Label14", .container = Frame1, .rect = {60, 75, 3225, 315},
+     .caption = u"A S S I S T E N Z A", .font = Contatti, .background = Grigio, .textColour = Nero,
+     .alignment = Alignment::Centre, .singleBorder = true, .tabIndex = 9},
+    {.name = u"Label15", .container = Frame1, .rect = {1095, 660, 2460, 375},
+     .caption = u" supporto@kov.it", .font = ContattiCorsivo, .textColour = Nero, .tabIndex = 8},
+    {.name = u"Label16", .container = Frame1, .rect = {1095, 1185, 2460, 300},
+     .caption = u" +39 0521 948 300", .font = ContattiCorsivo, .textColour = Nero, .tabIndex = 7},
+
+    {.name = u"TastoChiudi", .kind = ControlKind::Button, .rect = {4746, 6975, 1488, 912},
+     .caption = u"E S C I", .font = Tasto, .background = GrigioTasto,
+     .alignment = Alignment::Centre, .tabIndex = 1, .picture = ImageId::ButtonIcon},
+
+    {.name = Frame2, .kind = ControlKind::Frame, .rect = {45, 870, 7590, 1740},
+     .font = CornicePiccola, .background = Grigio, .tabIndex = 12},
+    {.name = u"LogoKOVG", .kind = ControlKind::Picture, .container = Frame2,
+     .rect = {105, 120, 3420, 1500}, .singleBorder = true, .picture = ImageId::Logo},
+    {.name = u"Label10", .container = Frame2, .rect = {3735, 255, 1140, 405}, .caption = u"Gruppo",
+     .font = MottoApertura, .textColour = Nero, .tabIndex = 20},
+    {.name = u"Label9", .container = Frame2, .rect = {3645, 1140, 465, 435}, .caption = u"V",
+     .font = MottoIniziale, .textColour = Nero, .alignment = Alignment::Centre, .tabIndex = 19},
+    {.name = u"Label8", .container = Frame2, .rect = {3660, 840, 465, 435}, .caption = u"O",
+     .font = MottoIniziale, .textColour = Nero, .alignment = Alignment::Centre, .tabIndex = 18},
+    {.name = u"Label7", .container = Frame2, .rect = {4095, 1245, 4080, 315},
+     .caption = u"alore e qualita' del servizio", .font = Motto, .textColour = Nero,
+     .tabIndex = 17},
+    {.name = u"Label6", .container = Frame2, .rect = {4095, 945, 4080, 315},
+     .caption = u"rganizzazione e metodo", .font = Motto, .textColour = Nero, .tabIndex = 16},
+    {.name = u"Label5", .container = Frame2, .rect = {4125, 645, 4080, 315},
+     .caption = u"now-how e tecnologia", .font = Motto, .textColour = Nero, .tabIndex = 15},
+    {.name = u"Label4", .container = Frame2, .rect = {3690, 540, 465, 435}, .caption = u"K",
+     .font = MottoIniziale, .textColour = Nero, .alignment = Alignment::Centre, .tabIndex = 14},
+    {.name = u"Label2", .container = Frame2, .rect = {4770, 285, 2685, 435},
+     .caption = u" per lo sviluppo di ", .font = Motto, .textColour = Nero, .tabIndex = 13},
+
+    {.name = u"ScrittaKOVGroup", .index = 101, .rect = {983, 15, 8970, 990},
+     .caption = u"K O V   G R O U P", .font = Marchio, .textColour = Blu,
+     .alignment = Alignment::Centre, .tabIndex = 21},
+    {.name = u"Label1", .rect = {1410, 3720, 8175, 420}, .caption = u"N O T E   G E N E R A L I",
+     .font = Titolo, .background = GrigioChiaro, .textColour = Nero, .alignment = Alignment::Centre,
+     .singleBorder = true, .tabIndex = 3},
+    {.name = u"ScrittaNoteGenerali", .rect = {1410, 4140, 8175, 2370}, .font = Contatti,
+     .background = GrigioChiaro, .textColour = Nero, .singleBorder = true, .tabIndex = 2},
+    {.name = u"Label3", .rect = {1410, 3165, 8160, 570},
+     .caption = u"Pravelon (Installatore Universale di Risorse)", .font = Sottotitolo,
+     .textColour = Rosso, .alignment = Alignment::Centre, .tabIndex = 0},
+    {.name = u"ScrittaKOVGroup", .index = 103, .rect = {1043, -15, 8970, 990},
+     .caption = u"K O V   G R O U P", .font = Marchio, .textColour = Nero,
+     .alignment = Alignment::Centre, .tabIndex = 5},
+    {.name = u"ScrittaKOVGroup", .index = 102, .rect = {1118, 0, 8970, 990},
+     .caption = u"K O V   G R O U P ", .font = Marchio, .textColour = Nero,
+     .alignment = Alignment::Centre, .tabIndex = 4},
+});
 // clang-format on
 
-// The children name their frame by its place in the table.
-static_assert(Controlli[Frame1].name == u"Frame1" && Controlli[Frame1].kind == ControlKind::Frame);
-static_assert(Controlli[Frame2].name == u"Frame2" && Controlli[Frame2].kind == ControlKind::Frame);
+static_assert(containersAreFrames(Controlli),
+              "a control names a container that is not a frame earlier in the table");
 } // namespace
 
 const FormDescription QuadroBasePravel{
-    u"QuadroBasePravel",
-    u"Pravelon (Installatore Universale)",
-    Grigio,
-    11070,
-    8175,
-    ImageId::WindowIcon,
-    Controlli,
-    Form_Activate,
-    u"TastoChiudi",
-    TastoChiudi_Click,
+    .name = u"QuadroBasePravel",
+    .caption = u"Pravelon (Installatore Universale)",
+    .background = Grigio,
+    .clientWidth = 11070,
+    .clientHeight = 8175,
+    .icon = ImageId::WindowIcon,
+    .controls = Controlli,
+    .onActivate = Form_Activate,
+    .clickControl = u"TastoChiudi",
+    .onClick = TastoChiudi_Click,
 };

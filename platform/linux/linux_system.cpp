@@ -15,7 +15,6 @@
 namespace platform::linux_system {
 
 namespace {
-constexpr std::int32_t PathNotFound = 76;
 constexpr int MinDpi = 48;
 constexpr int MaxDpi = 480;
 constexpr std::string_view CLocaleDateFormat = "%m/%d/%y"; // D_FMT of the C locale
@@ -42,7 +41,7 @@ Text executableFolder() {
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
         if (length < 0) {
-            raiseError(PathNotFound);
+            raiseError(error_number::PathNotFound);
         }
         if (static_cast<std::size_t>(length) < path.size()) {
             path.resize(static_cast<std::size_t>(length));
@@ -52,7 +51,7 @@ Text executableFolder() {
     }
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
-        raiseError(PathNotFound);
+        raiseError(error_number::PathNotFound);
     }
     return fromUtf8(slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash));
 }

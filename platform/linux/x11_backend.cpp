@@ -17,7 +17,6 @@ namespace platform::linux_backend {
 
 namespace {
 
-constexpr std::int32_t ObjectNotSet = 91;
 constexpr int MapWaitMilliseconds = 2000;
 
 } // namespace
@@ -197,11 +196,11 @@ void X11Backend::repaintForm() {
 void X11Backend::setCaption(TextView control, const Text& caption) {
     Impl& impl = *impl_;
     if (!impl.main) {
-        raiseError(ObjectNotSet);
+        raiseError(error_number::ObjectNotSet);
     }
     const int position = impl.main->renderer->find(control);
     if (position < 0) {
-        raiseError(ObjectNotSet);
+        raiseError(error_number::ObjectNotSet);
     }
     impl.main->state.captions[position] = caption;
     impl.main->redraw();

@@ -18,21 +18,17 @@ namespace platform::windows {
 
 namespace {
 
-// The run-time's errors for a DLL function that cannot be bound.
-constexpr std::int32_t DllNotFound = 48;
-constexpr std::int32_t EntryPointNotFound = 453;
-
 using GetWindowsDirectoryAFunction = UINT(WINAPI*)(LPSTR, UINT);
 
 GetWindowsDirectoryAFunction bindGetWindowsDirectoryA() {
     // kernel32 is loaded into every process: take that one, never one found on a search path.
     const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
     if (kernel32 == nullptr) {
-        raiseError(DllNotFound);
+        raiseError(error_number::LibraryLoadFailed);
     }
     const FARPROC address = GetProcAddress(kernel32, "GetWindowsDirectoryA");
     if (address == nullptr) {
-        raiseError(EntryPointNotFound);
+        raiseError(error_number::EntryPointNotFound);
     }
     // Through void (*)() so that the compiler accepts the change of signature.
     return reinterpret_cast<GetWindowsDirectoryAFunction>(reinterpret_cast<void (*)()>(address));

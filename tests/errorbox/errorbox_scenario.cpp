@@ -5,14 +5,10 @@
 
 #include <array>
 
-namespace {
-constexpr std::int32_t BadFileNameOrNumber = 52;
-}
-
 void FaseCriticaConErrore() {
     const std::array<platform::Step, 2> passi = {
         platform::Step([] { FaseCritica = 1; }),
-        platform::Step([] { platform::raiseError(BadFileNameOrNumber); }),
+        platform::Step([] { platform::raiseError(platform::error_number::BadFileNameOrNumber); }),
     };
     platform::runSteps(passi, GestoreErroriMain);
 }

@@ -10,9 +10,9 @@ using platform::ExitStatus;
 using platform::Text;
 
 constexpr int StepCount = 52;
-constexpr Long DiskNotReady = 71; // C = 0: reported, then retried
-constexpr Long FileNotFound = 53; // C = 0: reported, then given up
-constexpr Long InvalidCall = 5;   // C = 115: passed over, then the next step
+using platform::error_number::DiskNotReady; // C = 0: reported, then retried
+using platform::error_number::FileNotFound; // C = 0: reported, then given up
+using platform::error_number::InvalidCall;  // C = 115: passed over, then the next step
 
 std::vector<Event::Kind> kinds(const std::vector<Event>& events) {
     std::vector<Event::Kind> out;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ constexpr FontSpec SmallFont{u"Sans", 75000, 400, false};
 
 ControlDescription label(TwipsRect rect, TextView caption,
                          std::optional<Rgb> background = std::nullopt,
-                         Alignment alignment = Alignment::Left, int container = NoContainer) {
+                         Alignment alignment = Alignment::Left, TextView container = {}) {
     ControlDescription control;
     control.name = u"Etichetta";
     control.kind = ControlKind::Label;
@@ -216,6 +217,25 @@ TEST(RendererGeometry, EdgesComeFromAbsoluteTwipsSoNeighboursStayConsistent) {
     EXPECT_EQ(window.rect(u"LogoKOVG"), (PixelRect{10, 66, 228, 100}));
     EXPECT_EQ(window.rect(u"TastoChiudi"), (PixelRect{316, 465, 100, 61}));
 }
+
+// A child names its frame, and a table whose names find no earlier frame does not compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+constexpr ControlDescription Cornice{.name = u"Cornice", .kind = ControlKind::Frame};
+constexpr ControlDescription NellaCornice{.name = u"Dentro", .container = u"Cornice"};
+constexpr ControlDescription SullaFinestra{.name = u"Fuori"};
+constexpr ControlDescription EtichettaDiNomeCornice{.name = u"Cornice"};
+constexpr std::array FrameThenChild{SullaFinestra, Cornice, NellaCornice};
+static_assert(containersAreFrames(FrameThenChild));
+static_assert(containerOf(FrameThenChild, 0) == NoContainer);
+static_assert(containerOf(FrameThenChild, 2) == 1);
+constexpr std::array ChildBeforeItsFrame{NellaCornice, Cornice};
+static_assert(!containersAreFrames(ChildBeforeItsFrame));
+constexpr std::array NoSuchFrame{SullaFinestra, NellaCornice};
+static_assert(!containersAreFrames(NoSuchFrame));
+constexpr std::array ALabelIsNoFrame{EtichettaDiNomeCornice, NellaCornice};
+static_assert(!containersAreFrames(ALabelIsNoFrame));
+#pragma GCC diagnostic pop
 
 TEST(RendererGeometry, FindsControlsByNameAndIndex) {
     const FormRenderer renderer(QuadroBasePravel, 96);
