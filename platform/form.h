@@ -19,7 +19,7 @@ struct Rgb {
 
 enum class ControlKind { Frame, Label, Picture, Button };
 enum class Alignment { Left, Right, Centre };
-enum class ImageId { None, WindowIcon, ButtonIcon, Logo, Exclamation };
+enum class ImageId { NoImage, WindowIcon, ButtonIcon, Logo, Exclamation };
 
 struct FontSpec {
     TextView family;
@@ -52,7 +52,7 @@ struct ControlDescription {
     Alignment alignment = Alignment::Left;
     bool singleBorder = false;
     std::int16_t tabIndex = NoIndex;
-    ImageId picture = ImageId::None;
+    ImageId picture = ImageId::NoImage;
 };
 
 using Handler = void (*)();
@@ -63,7 +63,7 @@ struct FormDescription {
     Rgb background;
     std::int16_t clientWidth = 0; // twips
     std::int16_t clientHeight = 0;
-    ImageId icon = ImageId::None;
+    ImageId icon = ImageId::NoImage;
     std::span<const ControlDescription> controls;
     Handler onActivate = nullptr;
     TextView clickControl; // the button whose activation runs onClick

@@ -1,10 +1,9 @@
-#include "platform/runtime_error.h"
-
 #include "platform/linux/form_window.h"
 
-#include <algorithm>
-
 #include "platform/linux/window_properties.h"
+#include "platform/runtime_error.h"
+
+#include <algorithm>
 
 namespace platform::linux_backend {
 

@@ -1,6 +1,6 @@
-#include "platform/runtime.h"
-
 #include "platform/linux/program_pointer.h"
+
+#include "platform/runtime.h"
 
 #include <X11/cursorfont.h>
 

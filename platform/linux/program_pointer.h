@@ -1,5 +1,5 @@
 // The pointer over the program's windows: the busy (watch) pointer while the program works,
-// else the one the window's parent shows. Include after the platform headers (X macros).
+// else the one the window's parent shows.
 #pragma once
 
 #include <cstdint>

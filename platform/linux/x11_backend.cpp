@@ -1,6 +1,7 @@
 #include "platform/linux/x11_backend.h"
 
 #include "platform/linux/linux_system.h"
+#include "platform/linux/x11_backend_impl.h"
 #include "platform/renderer.h"
 #include "platform/runtime.h"
 
@@ -8,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-#include "platform/linux/x11_backend_impl.h"
 
 #include <X11/XKBlib.h>
 

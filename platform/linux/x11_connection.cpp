@@ -1,3 +1,5 @@
+#include "platform/linux/x11_connection.h"
+
 #include "platform/linux/linux_system.h"
 #include "platform/runtime.h"
 
@@ -9,8 +11,6 @@
 #include <string_view>
 
 #include <poll.h>
-
-#include "platform/linux/x11_connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
