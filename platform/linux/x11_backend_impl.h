@@ -30,7 +30,8 @@ struct X11Backend::Impl {
     ~Impl() { closeDisplay(); }
 
     void closeDisplay();
-    void applyPointer() const;
+    // The pointer last set, on the main window; waiting, before the program waits for events.
+    void applyPointer(bool waiting = false);
     bool focusIsOurs() const;
     // Hands the event to the window it is for.
     void dispatch(const XEvent& event);
