@@ -65,11 +65,13 @@ std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Xf
     const int depth = DefaultDepth(display, screen);
     XSetWindowAttributes attributes{};
     const Rgb background = form.background;
-    XColor colour{};
-    colour.red = static_cast<unsigned short>(background.red * 257);
-    colour.green = static_cast<unsigned short>(background.green * 257);
-    colour.blue = static_cast<unsigned short>(background.blue * 257);
-    XAllocColor(display, DefaultColormap(display, screen), &colour);
+    const XRenderColor value{static_cast<unsigned short>(background.red * 257),
+                             static_cast<unsigned short>(background.green * 257),
+                             static_cast<unsigned short>(background.blue * 257), 0xffff};
+    // On a true-colour screen the pixel is reckoned here, without asking the server.
+    XftColor colour{};
+    XftColorAllocValue(display, DefaultVisual(display, screen), DefaultColormap(display, screen),
+                       &value, &colour);
     attributes.background_pixel = colour.pixel;
     attributes.border_pixel = BlackPixel(display, screen);
     attributes.bit_gravity = NorthWestGravity;
