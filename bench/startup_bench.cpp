@@ -39,7 +39,9 @@ struct Box {
 
 struct Sample {
     double milliseconds;
-    double cpuMilliseconds; // user and system time of the started process until it was stopped
+    // User and system time of the started process until it was stopped (with the children it
+    // waited for; not a server it uses, such as the X server or the Wine server).
+    double cpuMilliseconds;
     long peakKilobytes;
 };
 
