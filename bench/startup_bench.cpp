@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -96,6 +97,9 @@ bool locate(Display* display, Box& box) {
         }
     }
     XDestroyImage(image);
+    // A started process's peak memory counts the pages this one had when it forked: the copy of
+    // the screen goes back to the system now.
+    malloc_trim(0);
     if (bottom < 0) {
         return false;
     }
