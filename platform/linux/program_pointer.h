@@ -1,10 +1,11 @@
 // The pointer over the program's windows: the busy (watch) pointer while the program works,
 // else the one the window's parent shows.
 //
-// The busy pointer is made the first time a window shows it. While the program works it is the
-// first picture of the theme's pointer (one image, of the size the display asks for), which is
-// all of an animated pointer that can show in the moments the program works; the theme's whole
-// pointer, every picture of it, is made once the program waits with the busy pointer showing.
+// The busy pointer is made when a window first shows it. While the program works between two
+// waits, the window shows the first picture of the theme's watch, one image of the size the
+// display asks for: an animated pointer shows no more than that in so short a time. Before the
+// program waits with the busy pointer showing (a message box, the event loop), the theme's whole
+// watch, every picture of it, takes its place.
 #pragma once
 
 #include <cstdint>
