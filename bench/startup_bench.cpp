@@ -1,14 +1,18 @@
 // Start-up benchmark: how long from starting a program until its window shows the general
-// notes, and its peak memory, for the real program beside a bare baseline. Runs the two
-// alternately on the display in DISPLAY and prints both and their ratio.
+// notes, the processor time it took for that, and its peak memory, for the real program beside
+// a bare baseline. Runs them alternately on the display in DISPLAY and prints each and their
+// ratio. Other builds of the program given after the baseline are run in the same rounds and
+// compared with the same baseline, so that figures taken on a busy machine can be set side by
+// side.
 //
-//   startup_bench RUNS "PROGRAM [ARGS]" "BASELINE [ARGS]"
+//   startup_bench RUNS "PROGRAM [ARGS]" "BASELINE [ARGS]" ["OTHER PROGRAM [ARGS]"...]
 //
 // Each command's first run finds where its notes box is (the largest area of the box's light
 // grey, (224,224,224)); the timed runs then watch that box until text shows in it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,6 +40,9 @@ struct Box {
 
 struct Sample {
     double milliseconds;
+    // User and system time of the started process until it was stopped (with the children it
+    // waited for; not a server it uses, such as the X server or the Wine server).
+    double cpuMilliseconds;
     long peakKilobytes;
 };
 
@@ -90,6 +97,9 @@ bool locate(Display* display, Box& box) {
         }
     }
     XDestroyImage(image);
+    // A started process's peak memory counts the pages this one had when it forked: the copy of
+    // the screen goes back to the system now.
+    malloc_trim(0);
     if (bottom < 0) {
         return false;
     }
@@ -120,12 +130,18 @@ pid_t start(const std::vector<std::string>& command) {
     return child;
 }
 
-long stop(pid_t child) {
+struct Usage {
+    double cpuMilliseconds;
+    long peakKilobytes;
+};
+
+Usage stop(pid_t child) {
     kill(child, SIGKILL);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    return usage.ru_maxrss;
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -164,7 +180,7 @@ Sample runOnce(Display* display, const std::vector<std::string>& command, Box bo
         }
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    const long peak = stop(child);
+    const Usage usage = stop(child);
     if (!shown) {
         fail(command[0] + " did not show the notes within 60 s");
     }
@@ -172,7 +188,7 @@ Sample runOnce(Display* display, const std::vector<std::string>& command, Box bo
     while (notesShown(display, box)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return {ms, peak};
+    return {ms, usage.cpuMilliseconds, usage.peakKilobytes};
 }
 
 double median(std::vector<double> values) {
@@ -183,8 +199,11 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s RUNS \"PROGRAM [ARGS]\" \"BASELINE [ARGS]\"\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: %s RUNS \"PROGRAM [ARGS]\" \"BASELINE [ARGS]\" "
+                     "[\"OTHER PROGRAM [ARGS]\"...]\n",
+                     argv[0]);
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
@@ -192,29 +211,42 @@ int main(int argc, char** argv) {
     if (display == nullptr) {
         fail("no display");
     }
-    const std::vector<std::string> program = words(argv[2]);
-    const std::vector<std::string> baseline = words(argv[3]);
-    // The first run of each also warms the caches (fonts, files, a Wine server).
-    const Box programBox = findBox(display, program);
-    const Box baselineBox = findBox(display, baseline);
-    std::vector<double> programMs, baselineMs;
-    long programKb = 0, baselineKb = 0;
-    for (int i = 0; i < runs; ++i) {
-        const Sample p = runOnce(display, program, programBox);
-        const Sample b = runOnce(display, baseline, baselineBox);
-        programMs.push_back(p.milliseconds);
-        baselineMs.push_back(b.milliseconds);
-        programKb = std::max(programKb, p.peakKilobytes);
-        baselineKb = std::max(baselineKb, b.peakKilobytes);
+    // The program, the baseline, then any other builds of the program.
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 2; i < argc; ++i) {
+        commands.push_back(words(argv[i]));
     }
-    const double pm = median(programMs), bm = median(baselineMs);
+    // The first run of each also warms the caches (fonts, files, a Wine server).
+    std::vector<Box> boxes;
+    for (const auto& command : commands) {
+        boxes.push_back(findBox(display, command));
+    }
+    std::vector<std::vector<double>> ms(commands.size()), cpu(commands.size());
+    std::vector<long> kb(commands.size(), 0);
+    for (int i = 0; i < runs; ++i) {
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const Sample sample = runOnce(display, commands[c], boxes[c]);
+            ms[c].push_back(sample.milliseconds);
+            cpu[c].push_back(sample.cpuMilliseconds);
+            kb[c] = std::max(kb[c], sample.peakKilobytes);
+        }
+    }
+    auto print = [&](std::size_t c, const char* name) {
+        const double m = median(ms[c]), bm = median(ms[1]);
+        const double p = median(cpu[c]), bp = median(cpu[1]);
+        std::printf("start to notes on screen (median): %s %.1f ms, baseline %.1f ms, ratio %.2f\n",
+                    name, m, bm, m / bm);
+        std::printf("processor time to the notes (median): %s %.1f ms, baseline %.1f ms, "
+                    "ratio %.2f\n",
+                    name, p, bp, p / bp);
+        std::printf("peak memory (max RSS of the started process): %s %ld KiB, baseline %ld KiB, "
+                    "ratio %.2f\n",
+                    name, kb[c], kb[1], static_cast<double>(kb[c]) / static_cast<double>(kb[1]));
+    };
     std::printf("%d runs each, alternating\n", runs);
-    std::printf(
-        "start to notes on screen (median): program %.1f ms, baseline %.1f ms, ratio %.2f\n", pm,
-        bm, pm / bm);
-    std::printf("peak memory (max RSS of the started process): program %ld KiB, baseline %ld KiB, "
-                "ratio %.2f\n",
-                programKb, baselineKb,
-                static_cast<double>(programKb) / static_cast<double>(baselineKb));
+    print(0, "program");
+    for (std::size_t c = 2; c < commands.size(); ++c) {
+        print(c, argv[c + 2]);
+    }
     return 0;
 }

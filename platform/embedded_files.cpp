@@ -21,7 +21,7 @@ std::span<const std::uint8_t> embeddedFile(ImageId id) {
         return pravelon_embedded::logo();
     case ImageId::Exclamation:
         return pravelon_embedded::exclamation();
-    case ImageId::None:
+    case ImageId::NoImage:
         break;
     }
     return {};

@@ -20,7 +20,7 @@ struct Rgb {
 
 enum class ControlKind { Frame, Label, Picture, Button };
 enum class Alignment { Left, Right, Centre };
-enum class ImageId { None, WindowIcon, ButtonIcon, Logo, Exclamation };
+enum class ImageId { NoImage, WindowIcon, ButtonIcon, Logo, Exclamation };
 
 struct FontSpec {
     TextView family;
@@ -54,7 +54,7 @@ struct ControlDescription {
     Alignment alignment = Alignment::Left;
     bool singleBorder = false;
     std::int16_t tabIndex = NoIndex;
-    ImageId picture = ImageId::None;
+    ImageId picture = ImageId::NoImage;
 };
 
 // Position in `controls` of the frame that control `c` stands in: the frame of that name before
@@ -90,7 +90,7 @@ struct FormDescription {
     Rgb background;
     std::int16_t clientWidth = 0; // twips
     std::int16_t clientHeight = 0;
-    ImageId icon = ImageId::None;
+    ImageId icon = ImageId::NoImage;
     std::span<const ControlDescription> controls;
     Handler onActivate = nullptr;
     TextView clickControl; // the button whose activation runs onClick

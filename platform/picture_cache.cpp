@@ -27,7 +27,7 @@ const Image& PictureCache::decode(const Key& key) {
 
 void PictureCache::preload(const FormDescription& form) {
     for (const ControlDescription& control : form.controls) {
-        if (control.picture == ImageId::None) {
+        if (control.picture == ImageId::NoImage) {
             continue;
         }
         const int size = control.kind == ControlKind::Button ? ButtonIconSize : 0;
@@ -40,7 +40,7 @@ void PictureCache::preload(const FormDescription& form) {
 }
 
 const Image* PictureCache::get(ImageId id, int width, int height) noexcept {
-    if (id == ImageId::None) {
+    if (id == ImageId::NoImage) {
         return nullptr;
     }
     const Key key = keyFor(id, width, height);

@@ -218,7 +218,7 @@ ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control, bool presse
     const FontRequest captionFont = font(control);
     const auto lines =
         layoutText(canvas, captionFont, button.caption, face.width, Alignment::Centre);
-    const int iconHeight = button.picture == ImageId::None ? 0 : ButtonIconSize;
+    const int iconHeight = button.picture == ImageId::NoImage ? 0 : ButtonIconSize;
     const int blockHeight =
         iconHeight + static_cast<int>(lines.size()) * canvas.fontMetrics(captionFont).lineHeight();
     const int blockTop = face.y + std::max(0, (face.height - blockHeight) / 2) + shift;
@@ -289,7 +289,7 @@ void FormRenderer::paintPicture(Canvas& canvas, int control) const {
     const ControlDescription& picture = form_.controls[static_cast<std::size_t>(control)];
     const PixelRect inner = paintSurface(canvas, control);
     const Image* image =
-        images_ && picture.picture != ImageId::None ? images_(picture.picture, 0, 0) : nullptr;
+        images_ && picture.picture != ImageId::NoImage ? images_(picture.picture, 0, 0) : nullptr;
     const PixelRect imageClip = intersect(inner, visibleRect(control));
     if (image == nullptr || imageClip.empty()) {
         return;
@@ -324,7 +324,7 @@ void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int con
     const PixelRect faceClip = intersect(layout.face, visible);
     if (!faceClip.empty()) {
         canvas.setClip(faceClip);
-        if (images_ && button.picture != ImageId::None) {
+        if (images_ && button.picture != ImageId::NoImage) {
             if (const Image* icon = images_(button.picture, ButtonIconSize, ButtonIconSize)) {
                 canvas.drawImage(*icon, layout.icon.x, layout.icon.y);
             }

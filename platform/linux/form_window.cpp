@@ -1,10 +1,9 @@
-#include "platform/runtime_error.h"
-
 #include "platform/linux/form_window.h"
 
-#include <algorithm>
-
 #include "platform/linux/window_properties.h"
+#include "platform/runtime_error.h"
+
+#include <algorithm>
 
 namespace platform::linux_backend {
 
@@ -66,11 +65,13 @@ std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Xf
     const int depth = DefaultDepth(display, screen);
     XSetWindowAttributes attributes{};
     const Rgb background = form.background;
-    XColor colour{};
-    colour.red = static_cast<unsigned short>(background.red * 257);
-    colour.green = static_cast<unsigned short>(background.green * 257);
-    colour.blue = static_cast<unsigned short>(background.blue * 257);
-    XAllocColor(display, DefaultColormap(display, screen), &colour);
+    const XRenderColor value{static_cast<unsigned short>(background.red * 257),
+                             static_cast<unsigned short>(background.green * 257),
+                             static_cast<unsigned short>(background.blue * 257), 0xffff};
+    // On a true-colour screen the pixel is reckoned here, without asking the server.
+    XftColor colour{};
+    XftColorAllocValue(display, DefaultVisual(display, screen), DefaultColormap(display, screen),
+                       &value, &colour);
     attributes.background_pixel = colour.pixel;
     attributes.border_pixel = BlackPixel(display, screen);
     attributes.bit_gravity = NorthWestGravity;

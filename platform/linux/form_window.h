@@ -1,15 +1,14 @@
 // One window of the program, drawn by the form renderer into an off-screen pixmap that is
-// copied to the screen, so that nothing flickers. Include after the platform headers (X macros).
+// copied to the screen, so that nothing flickers.
 #pragma once
 
 #include "platform/form.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/xft_canvas.h"
 #include "platform/picture_cache.h"
 #include "platform/renderer.h"
 
 #include <memory>
-
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/xft_canvas.h"
 
 namespace platform::linux_backend {
 

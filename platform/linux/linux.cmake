@@ -1,6 +1,6 @@
 # The Linux back end (Xlib + Xft) and the programs built on it.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xft xrender fontconfig freetype2)
+pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender fontconfig freetype2)
 
 add_library(pravelon_linux STATIC
   platform/linux/fonts.cpp

@@ -1,6 +1,5 @@
-#include "platform/runtime.h"
-
 #include "platform/linux/x11_backend_impl.h"
+#include "platform/runtime.h"
 
 namespace platform::linux_backend {
 

@@ -1,8 +1,7 @@
 #include "platform/linux/message_box_form.h"
+#include "platform/linux/x11_backend_impl.h"
 
 #include <memory>
-
-#include "platform/linux/x11_backend_impl.h"
 
 #include <X11/Xutil.h>
 

@@ -1,3 +1,5 @@
+#include "platform/linux/window_properties.h"
+
 #include "platform/image.h"
 
 #include <cstdint>
@@ -5,8 +7,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-#include "platform/linux/window_properties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

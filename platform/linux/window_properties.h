@@ -1,13 +1,12 @@
 // What a window of the program tells the window manager: its title (also in UTF-8), class,
 // fixed size, input and close protocol, machine and process, type, frame (Motif hints), owner
-// and icon. Include after the platform headers (X macros).
+// and icon.
 #pragma once
 
 #include "platform/form.h"
+#include "platform/linux/x11_connection.h"
 #include "platform/picture_cache.h"
 #include "platform/text.h"
-
-#include "platform/linux/x11_connection.h"
 
 namespace platform::linux_backend {
 

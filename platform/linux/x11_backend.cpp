@@ -1,6 +1,7 @@
 #include "platform/linux/x11_backend.h"
 
 #include "platform/linux/linux_system.h"
+#include "platform/linux/x11_backend_impl.h"
 #include "platform/renderer.h"
 #include "platform/runtime.h"
 
@@ -8,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-#include "platform/linux/x11_backend_impl.h"
 
 #include <X11/XKBlib.h>
 
@@ -31,8 +30,13 @@ void X11Backend::Impl::closeDisplay() {
     x.close();
 }
 
-void X11Backend::Impl::applyPointer() const {
-    if (x.display != nullptr && main) {
+void X11Backend::Impl::applyPointer(bool waiting) {
+    if (x.display == nullptr || !main) {
+        return;
+    }
+    if (waiting) {
+        pointer.showWhileWaitingOn(main->id);
+    } else {
         pointer.showOn(main->id);
     }
 }
@@ -98,6 +102,7 @@ void X11Backend::messageBox(const Text& text, std::int32_t style, const Text& ti
         std::fputs(line.c_str(), stderr);
         return;
     }
+    impl_->applyPointer(true);
     impl_->runMessageBox(text, title);
 }
 
@@ -213,6 +218,7 @@ bool X11Backend::anyWindowOpen() const {
 
 void X11Backend::runEventLoop() {
     Impl& impl = *impl_;
+    impl.applyPointer(true);
     while (impl.main) {
         XEvent event{};
         XNextEvent(impl.x.display, &event);

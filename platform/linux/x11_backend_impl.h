@@ -1,17 +1,16 @@
 // The state of the X back end, shared by its parts: the connection, the main window and its
-// events, and the message box's loop. Include after the platform headers (X macros).
+// events, and the message box's loop.
 #pragma once
 
+#include "platform/linux/form_window.h"
+#include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_backend.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/xft_canvas.h"
 #include "platform/picture_cache.h"
 
 #include <cstdint>
 #include <memory>
-
-#include "platform/linux/form_window.h"
-#include "platform/linux/program_pointer.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/xft_canvas.h"
 
 namespace platform::linux_backend {
 
@@ -31,7 +30,8 @@ struct X11Backend::Impl {
     ~Impl() { closeDisplay(); }
 
     void closeDisplay();
-    void applyPointer() const;
+    // The pointer last set, on the main window; waiting, before the program waits for events.
+    void applyPointer(bool waiting = false);
     bool focusIsOurs() const;
     // Hands the event to the window it is for.
     void dispatch(const XEvent& event);

@@ -1,3 +1,5 @@
+#include "platform/linux/x11_connection.h"
+
 #include "platform/linux/linux_system.h"
 #include "platform/runtime.h"
 
@@ -9,8 +11,6 @@
 #include <string_view>
 
 #include <poll.h>
-
-#include "platform/linux/x11_connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
@@ -38,23 +38,31 @@ int onXIOError(Display*) {
 
 XErrorTrap* activeTrap = nullptr;
 
+// Waits until the server has handled every request made so far, and their errors have been seen;
+// without a round trip when it has already answered the last of them.
+void waitForServer(Display* display) {
+    if (LastKnownRequestProcessed(display) != NextRequest(display) - 1) {
+        XSync(display, False);
+    }
+}
+
 } // namespace
 
 XErrorTrap::XErrorTrap(Display* display)
     : display_(display), previousHandler_(nullptr), outer_(activeTrap) {
-    XSync(display_, False); // the errors of earlier requests are not this trap's
+    waitForServer(display_); // the errors of earlier requests are not this trap's
     previousHandler_ = XSetErrorHandler(onError);
     activeTrap = this;
 }
 
 XErrorTrap::~XErrorTrap() {
-    XSync(display_, False);
+    waitForServer(display_);
     activeTrap = outer_;
     XSetErrorHandler(previousHandler_);
 }
 
 bool XErrorTrap::failed() {
-    XSync(display_, False);
+    waitForServer(display_);
     return errors_ > 0;
 }
 

@@ -1,6 +1,5 @@
 // The connection to the X server: the error handlers, the atoms the back end names, and what it
-// reads from the server (the DPI, whether a window manager runs). Include after the platform
-// headers: the X headers define macros (None, Bool, Status) that would break their names.
+// reads from the server (the DPI, whether a window manager runs).
 #pragma once
 
 #include <X11/Xlib.h>

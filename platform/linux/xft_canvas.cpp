@@ -1,8 +1,7 @@
-#include "platform/runtime_error.h"
-
 #include "platform/linux/xft_canvas.h"
 
 #include "platform/linux/font_pattern.h"
+#include "platform/runtime_error.h"
 
 #include <algorithm>
 #include <cmath>

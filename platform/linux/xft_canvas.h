@@ -1,6 +1,5 @@
 // The Canvas of the X back end: Xft text and XRender pictures drawn into an off-screen
-// pixmap, which the window copies to the screen. Include after the platform headers: the X
-// headers define macros (None, Bool, Status) that the platform's names must not meet.
+// pixmap, which the window copies to the screen.
 #pragma once
 
 #include "platform/canvas.h"

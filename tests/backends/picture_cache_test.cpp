@@ -41,7 +41,7 @@ struct PicturedForm {
 
 // The embedded files, with one of them replaced; counts what is read.
 struct Files {
-    ImageId replaced = ImageId::None;
+    ImageId replaced = ImageId::NoImage;
     std::vector<std::uint8_t> replacement;
     std::map<ImageId, int> reads;
 
@@ -164,7 +164,7 @@ TEST(PictureCache, SizesAsTheRendererAsksForThem) {
         EXPECT_EQ(image->width, c.width);
         EXPECT_EQ(image->height, c.height);
     }
-    EXPECT_EQ(cache.get(ImageId::None, 0, 0), nullptr);
+    EXPECT_EQ(cache.get(ImageId::NoImage, 0, 0), nullptr);
 }
 
 } // namespace

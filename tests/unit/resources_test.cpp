@@ -175,7 +175,7 @@ TEST(EmbeddedFile, HoldsTheCommittedBytes) {
         const auto embedded = embeddedFile(c.id);
         EXPECT_EQ(Bytes(embedded.begin(), embedded.end()), readResource(c.name));
     }
-    EXPECT_TRUE(embeddedFile(ImageId::None).empty());
+    EXPECT_TRUE(embeddedFile(ImageId::NoImage).empty());
 }
 
 // --- Decoding the committed pictures ----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/linux/message_box_form.h"
 #include "platform/linux/x11_backend.h"
 #include "platform/renderer.h"
+#include "platform/runtime.h"
 #include "platform/runtime_error.h"
 #include "platform/testing/recording_canvas.h"
 
@@ -13,18 +14,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-// After the platform's headers and GoogleTest's: the X headers define None, Bool and Status.
+// After GoogleTest's header, which names a type None: the X headers define None as a macro.
 #include "platform/linux/form_window.h"
+#include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/xft_canvas.h"
+
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace {
 
@@ -459,6 +468,92 @@ TEST_F(OnDisplay, WithoutAnyFontTextRaisesError7EveryTime) {
             EXPECT_EQ(error.number(), platform::error_number::OutOfMemory);
         }
     }
+}
+
+// The pointer that shows at the pointer's place, as the server shows it: its size, hot spot and
+// pixels.
+struct ShownPointer {
+    int width = 0;
+    int height = 0;
+    int xHot = 0;
+    int yHot = 0;
+    std::vector<std::uint32_t> pixels;
+    bool operator==(const ShownPointer&) const = default;
+};
+
+ShownPointer shownPointer(Display* display) {
+    XSync(display, False);
+    ShownPointer shown;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display); image != nullptr) {
+        shown = {image->width, image->height, image->xhot, image->yhot, {}};
+        shown.pixels.assign(image->pixels, image->pixels + image->width * image->height);
+        XFree(image);
+    }
+    return shown;
+}
+
+ShownPointer themePicture(const XcursorImage& image) {
+    return {static_cast<int>(image.width), static_cast<int>(image.height),
+            static_cast<int>(image.xhot), static_cast<int>(image.yhot),
+            std::vector<std::uint32_t>(image.pixels, image.pixels + image.width * image.height)};
+}
+
+TEST_F(OnDisplay, TheBusyPointerIsTheThemesWatchAndMovesWhileTheProgramWaits) {
+    Display* display = connection_.display;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display, &eventBase, &errorBase) || !XcursorSupportsARGB(display)) {
+        GTEST_SKIP() << "the server shows no pictures of pointers";
+    }
+    XcursorImages* watch =
+        XcursorLibraryLoadImages("watch", XcursorGetTheme(display), XcursorGetDefaultSize(display));
+    if (watch == nullptr) {
+        GTEST_SKIP() << "no pointer theme with a watch";
+    }
+    std::vector<ShownPointer> frames;
+    for (int i = 0; i < watch->nimage; ++i) {
+        frames.push_back(themePicture(*watch->images[i]));
+    }
+    XcursorImagesDestroy(watch);
+
+    const auto window = makeWindow();
+    XMapWindow(display, window->id);
+    for (XEvent event{}; event.type != MapNotify;) {
+        XWindowEvent(display, window->id, StructureNotifyMask, &event);
+    }
+    XWarpPointer(display, 0, window->id, 0, 0, 0, 0, 50, 50);
+    const ShownPointer before = shownPointer(display);
+    // The theme's whole watch, as the server shows it.
+    const Cursor reference = XCreateFontCursor(display, XC_watch);
+    XDefineCursor(display, window->id, reference);
+    const ShownPointer whole = shownPointer(display);
+    XUndefineCursor(display, window->id);
+    XFreeCursor(display, reference);
+
+    platform::linux_backend::ProgramPointer pointer;
+    pointer.open(display);
+    pointer.set(platform::BusyPointer);
+    pointer.showOn(window->id);
+    EXPECT_EQ(shownPointer(display), frames.front()) << "the first picture of the watch";
+
+    pointer.showWhileWaitingOn(window->id);
+    if (frames.size() > 1) {
+        // The whole watch moves on from its first picture; the limit only stops a hang.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        ShownPointer shown = shownPointer(display);
+        while (shown == frames.front() && std::chrono::steady_clock::now() < limit) {
+            shown = shownPointer(display);
+        }
+        // A server shows either the picture of the moment or the moving pointer as one.
+        EXPECT_TRUE(shown == whole ||
+                    std::find(frames.begin() + 1, frames.end(), shown) != frames.end())
+            << "not the theme's whole watch while the program waits";
+    }
+
+    pointer.set(platform::DefaultPointer);
+    pointer.showOn(window->id);
+    EXPECT_EQ(shownPointer(display), before) << "the pointer of the window's parent";
+    pointer.close();
 }
 
 } // namespace
