@@ -4,10 +4,26 @@
 #include "startup/MainPravel.h"
 
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
+constexpr std::int32_t InvalidCall = 5;
 constexpr std::int32_t BadFileNameOrNumber = 52;
+constexpr std::int32_t DiskNotReady = 71;
+constexpr int RepaintStep = 51;
+
+std::string_view scenario() {
+    const char* name = std::getenv("PRAVELON_ERRORBOX_SCENARIO");
+    return name == nullptr ? std::string_view() : std::string_view(name);
 }
+
+int failingStep() {
+    const char* step = std::getenv("PRAVELON_ERRORBOX_STEP");
+    return step != nullptr && *step != 0 ? std::atoi(step) : RepaintStep;
+}
+
+bool failed = false;
 
 void FaseCriticaConErrore() {
     const std::array<platform::Step, 2> passi = {
@@ -15,4 +31,26 @@ void FaseCriticaConErrore() {
         platform::Step([] { platform::raiseError(BadFileNameOrNumber); }),
     };
     platform::runSteps(passi, GestoreErroriMain);
+}
+
+void ErroreNonGestito() {
+    platform::raiseError(InvalidCall);
+}
+} // namespace
+
+Avvio AvvioDelloScenario() {
+    if (scenario() == "prima_attivazione") {
+        return Main;
+    }
+    if (scenario() == "errore_non_gestito") {
+        return ErroreNonGestito;
+    }
+    return FaseCriticaConErrore;
+}
+
+void EntraNelPasso(int numeroPasso) {
+    if (scenario() == "prima_attivazione" && numeroPasso == failingStep() && !failed) {
+        failed = true;
+        platform::raiseError(DiskNotReady);
+    }
 }
