@@ -49,15 +49,15 @@ void X11Backend::Impl::handleBox(const XEvent& event) {
     }
 }
 
-void X11Backend::Impl::runMessageBox(const Text& text, const Text& title) {
+void X11Backend::Impl::runMessageBox(const Text& text, std::int32_t style, const Text& title) {
     Display* display = x.display;
     const int depth = DefaultDepth(display, x.screen);
     Pixmap scratch = XCreatePixmap(display, x.root, 1, 1, static_cast<unsigned>(depth));
     std::unique_ptr<MessageBoxForm> layout;
     {
         XftCanvas measure(display, x.screen, scratch, *fonts);
-        layout =
-            std::make_unique<MessageBoxForm>(measure, text, title, x.dpi, x.screenWidth() * 9 / 10);
+        layout = std::make_unique<MessageBoxForm>(measure, text, title, x.dpi,
+                                                  x.screenWidth() * 9 / 10, style);
     }
     XFreePixmap(display, scratch);
     // Destroyed before the layout it draws.

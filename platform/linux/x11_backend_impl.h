@@ -47,7 +47,7 @@ struct X11Backend::Impl {
     void handleMain(const XEvent& event);
 
     // The message box (message_box_loop.cpp): shown, and its own loop run until it is closed.
-    void runMessageBox(const Text& text, const Text& title);
+    void runMessageBox(const Text& text, std::int32_t style, const Text& title);
     void handleBox(const XEvent& event);
 };
 

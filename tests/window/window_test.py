@@ -297,6 +297,78 @@ class ErrorMessageBox(unittest.TestCase):
                 self.assertEqual(ended(process), 1, name)
 
 
+def focused_window(display):
+    return display.run(["xdotool", "getwindowfocus"], check=False).strip()
+
+
+NO_FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "no_fonts.conf")
+
+
+class WithoutFonts(unittest.TestCase):
+    """A system without any font (an empty font configuration): no window and no box can be
+    drawn, so the boxes are written to standard error, and the program ends with its status."""
+
+    def test_the_boxes_go_to_standard_error(self):
+        cases = [
+            ("the window cannot be made", PROGRAM, {}, 1,
+             ["VARELO:  ERRORE 7/0: ", "\nRegistrare la situazione e CHIAMARE L'ASSISTENZA!\n"]),
+            ("an unlisted error in the critical phase", ERRORBOX, {}, 1,
+             ["VARELO:  ERRORE 52/0: ", "\nRegistrare la situazione e CHIAMARE L'ASSISTENZA!\n"]),
+            ("an error that no handler takes", ERRORBOX,
+             {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"}, 2,
+             ["Pravelon: Errore di run-time '5':\n\n"]),
+        ]
+        for name, program, env, status, parts in cases:
+            with self.subTest(name), VirtualDisplay() as display:
+                env = dict(env, FONTCONFIG_FILE=NO_FONTS)
+                process = display.start(program, env)
+                self.assertEqual(ended(process), status)
+                text = process.stderr.read().decode()
+                for part in parts:
+                    self.assertIn(part, text)
+                self.assertEqual(process.stdout.read(), b"")
+
+
+class UnhandledErrorReport(unittest.TestCase):
+    """The report of an error that no handler takes: a box of its own with the stop sign."""
+
+    def test_stop_sign_and_the_end(self):
+        with VirtualDisplay(window_manager=True) as display:
+            process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"})
+            window = display.find_window("^Pravelon$", process)
+
+            def painted():
+                picture = display.capture(window)
+                area = (picture.width // 8, 0, picture.width, picture.height - 50)
+                return picture if picture.dark_rows(area) else None
+
+            picture = wait_until(painted, START_TIMEOUT, "the box to be painted")
+            saved = display.save(window, "pravelon-report")
+            # The sign at the left: red, with a white cross, and nothing of the exclamation's
+            # yellow.
+            sign = (0, 0, picture.width // 8, picture.height - 50)
+            colours = [c for _, _, c in picture.region(sign)]
+            red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
+            white = sum(1 for c in colours if c == (255, 255, 255))
+            yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
+            self.assertGreater(red, 100, saved)
+            self.assertGreater(white, 20, saved)
+            self.assertEqual(yellow, 0, saved)
+            text_area = (picture.width // 8, 0, picture.width, picture.height - 50)
+            # Two lines of text with the report's empty line between them.
+            lines = text_lines(picture.dark_rows(text_area))
+            self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
+            height = lines[0][1] - lines[0][0] + 1
+            self.assertGreater(lines[1][0] - lines[0][1], height,
+                               "%s (picture: %s)" % (lines, saved))
+
+            self.assertTrue(still_running(process), "the box did not wait")
+            wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
+                       "the box to take the focus")
+            display.xdotool("key", "Return")
+            self.assertEqual(ended(process), 2)
+
+
 def main():
     global PROGRAM, ERRORBOX
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
