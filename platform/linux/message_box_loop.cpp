@@ -26,9 +26,8 @@ void X11Backend::Impl::handleBox(const XEvent& event) {
         return;
     case FocusIn:
         if (countsForFocus(event.xfocus)) {
-            programActive = true;
-            window.state.buttonFocused = true;
-            window.redraw();
+            active = window.id;
+            takeFocus(window);
         }
         return;
     case FocusOut:
@@ -101,11 +100,19 @@ void X11Backend::Impl::runMessageBox(const Text& text, std::int32_t style, const
     }
     box = outer;
     boxDone = outerDone;
+    if (active == window->id) {
+        active = 0;
+    }
     window.reset();
     if (main && main->mapped && !x.windowManagerRunning()) {
         XSetInputFocus(display, main->id, RevertToParent, CurrentTime);
     }
     XSync(display, False);
+    // The main window that took the focus while the box was up (its FocusIn is past) becomes
+    // active now; otherwise its FocusIn, when the focus comes back, does it.
+    if (box == nullptr && main && focusedWindow() == main->id) {
+        activateMain();
+    }
 }
 
 } // namespace platform::linux_backend

@@ -50,11 +50,11 @@ void X11Backend::Impl::applyPointer() const {
     }
 }
 
-bool X11Backend::Impl::focusIsOurs() const {
+Window X11Backend::Impl::focusedWindow() const {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(x.display, &focus, &revert);
-    return focus != 0 && ((main && focus == main->id) || (box != nullptr && focus == box->id));
+    return focus;
 }
 
 void X11Backend::Impl::dispatch(const XEvent& event) {

@@ -25,16 +25,18 @@ struct X11Backend::Impl {
     bool mainLoaded = false;
     FormWindow* box = nullptr;
     bool boxDone = false;
-    // Whether the keyboard focus is in one of the program's windows.
-    bool programActive = false;
+    // The window of the program that holds the keyboard focus (the active one), if any.
+    Window active = 0;
 
     ~Impl() { closeDisplay(); }
 
     void closeDisplay();
     void applyPointer() const;
-    bool focusIsOurs() const;
+    Window focusedWindow() const;
     // Hands the event to the window it is for.
     void dispatch(const XEvent& event);
+    // A window of the program got the keyboard focus: its button shows the focus mark.
+    void takeFocus(FormWindow& window);
     // A window of the program lost the keyboard focus: no held button, no focus mark.
     void loseFocus(FormWindow& window);
     // The window manager asks for the window to be closed.
@@ -42,6 +44,8 @@ struct X11Backend::Impl {
 
     // The main window's events (main_window_events.cpp).
     void requestActivation(Window window) const;
+    // The main window becomes the active one: the program's activation handler runs, unless
+    // the window is already active or a message box holds the input.
     void activateMain();
     void closeMain();
     void handleMain(const XEvent& event);

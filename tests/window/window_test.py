@@ -301,6 +301,35 @@ def focused_window(display):
     return display.run(["xdotool", "getwindowfocus"], check=False).strip()
 
 
+class FirstActivationAfterABox(unittest.TestCase):
+    """Step 51, just after the window is shown, fails once with an error that the error routine
+    reports and repeats: its box holds the focus when the window would first be activated.
+    Closed, it gives the focus back to the window, which is an activation: the notes appear."""
+
+    def test_the_notes_appear_when_the_box_gives_the_focus_back(self):
+        for window_manager in (False, True):
+            with self.subTest(window_manager=window_manager), \
+                    VirtualDisplay(window_manager=window_manager) as display:
+                process = display.start(ERRORBOX,
+                                        {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+                box = display.find_window("^VARELO$", process)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: focused_window(display) == box, START_TIMEOUT,
+                           "the box to take the focus")
+                display.xdotool("key", "Return")
+                wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
+                           "the window to get the focus back")
+                picture = wait_until(lambda: notes_shown(display, window, 96), START_TIMEOUT,
+                                     "the notes")
+                saved = display.save(window, "pravelon-after-the-box-wm%d" % window_manager)
+                lines = text_lines(picture.dark_rows(inset(pixel_rect(NOTES, 96), 2)))
+                self.assertEqual(len(lines), 8, "lines of notes (picture: %s)" % saved)
+                # Start-up went on: the window stays, and its button ends the program.
+                self.assertTrue(still_running(process), "the program ended after the box")
+                display.xdotool("key", "Return")
+                self.assertEqual(ended(process), 0)
+
+
 NO_FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "no_fonts.conf")
 
 
