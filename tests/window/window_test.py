@@ -297,6 +297,12 @@ class ErrorMessageBox(unittest.TestCase):
                 self.assertEqual(ended(process), 1, name)
 
 
+def focus_mark(picture, dpi=96):
+    """How many dots of the button's focus mark show on the top of its ring, 4 pixels in."""
+    x, y, width, _ = pixel_rect(BUTTON, dpi)
+    return sum(1 for _, _, c in picture.region((x + 4, y + 4, width - 8, 1)) if c == BLACK)
+
+
 def focused_window(display):
     return display.run(["xdotool", "getwindowfocus"], check=False).strip()
 
@@ -316,11 +322,16 @@ class FirstActivationAfterABox(unittest.TestCase):
                 window = display.find_window(MAIN_TITLE_PATTERN, process)
                 wait_until(lambda: focused_window(display) == box, START_TIMEOUT,
                            "the box to take the focus")
+                # The window has lost the focus to the box: no focus mark on its button.
+                wait_until(lambda: focus_mark(display.capture(window)) == 0, START_TIMEOUT,
+                           "the focus mark to go while the box is up")
                 display.xdotool("key", "Return")
                 wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
                            "the window to get the focus back")
-                picture = wait_until(lambda: notes_shown(display, window, 96), START_TIMEOUT,
-                                     "the notes")
+                picture = wait_until(
+                    lambda: (lambda p: p if p and focus_mark(p) > 20 else None)(
+                        notes_shown(display, window, 96)),
+                    START_TIMEOUT, "the notes and the focus mark")
                 saved = display.save(window, "pravelon-after-the-box-wm%d" % window_manager)
                 lines = text_lines(picture.dark_rows(inset(pixel_rect(NOTES, 96), 2)))
                 self.assertEqual(len(lines), 8, "lines of notes (picture: %s)" % saved)
