@@ -373,7 +373,7 @@ class UnhandledErrorReport(unittest.TestCase):
     """The report of an error that no handler takes: a box of its own with the stop sign."""
 
     def test_stop_sign_and_the_end(self):
-        with VirtualDisplay(window_manager=True) as display:
+        with VirtualDisplay() as display:
             process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"})
             window = display.find_window("^Pravelon$", process)
 
