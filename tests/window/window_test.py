@@ -328,13 +328,16 @@ class FirstActivationAfterABox(unittest.TestCase):
                 display.xdotool("key", "Return")
                 wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
                            "the window to get the focus back")
-                picture = wait_until(
-                    lambda: (lambda p: p if p and focus_mark(p) > 20 else None)(
-                        notes_shown(display, window, 96)),
-                    START_TIMEOUT, "the notes and the focus mark")
-                saved = display.save(window, "pravelon-after-the-box-wm%d" % window_manager)
-                lines = text_lines(picture.dark_rows(inset(pixel_rect(NOTES, 96), 2)))
-                self.assertEqual(len(lines), 8, "lines of notes (picture: %s)" % saved)
+
+                def notes_and_focus_mark():
+                    picture = notes_shown(display, window, 96)
+                    whole = picture and len(text_lines(picture.dark_rows(
+                        inset(pixel_rect(NOTES, 96), 2)))) == 8
+                    return picture if whole and focus_mark(picture) > 20 else None
+
+                wait_until(notes_and_focus_mark, START_TIMEOUT,
+                           "the eight lines of notes and the focus mark")
+                display.save(window, "pravelon-after-the-box-wm%d" % window_manager)
                 # Start-up went on: the window stays, and its button ends the program.
                 self.assertTrue(still_running(process), "the program ended after the box")
                 display.xdotool("key", "Return")

@@ -320,14 +320,14 @@ class FirstActivationAfterABox(unittest.TestCase):
                         picture = notes_shown(display, window)
                     except subprocess.CalledProcessError:
                         return None  # the window is between two states as the box goes
-                    return picture if picture and focus_mark(picture) > 20 else None
+                    # Where the box was, the window shows again once it is repainted.
+                    whole = picture and len(text_lines(picture.dark_rows(
+                        inset(pixel_rect(NOTES), 2)))) == 8
+                    return picture if whole and focus_mark(picture) > 20 else None
 
-                picture = wait_until(notes_and_focus_mark, START_TIMEOUT,
-                                     "the notes and the focus mark")
-                saved = display.save(window, "pravelon-windows-after-the-box-wm%d"
-                                     % window_manager)
-                lines = text_lines(picture.dark_rows(inset(pixel_rect(NOTES), 2)))
-                self.assertEqual(len(lines), 8, "lines of notes (picture: %s)" % saved)
+                wait_until(notes_and_focus_mark, START_TIMEOUT,
+                           "the eight lines of notes and the focus mark")
+                display.save(window, "pravelon-windows-after-the-box-wm%d" % window_manager)
                 # Start-up went on: the window stays, and its button ends the program.
                 self.assertTrue(still_running(process), "the program ended after the box")
                 press_return(display, window_manager, window, MAIN_TITLE)
