@@ -75,7 +75,8 @@ pravelon_embed_files(${CMAKE_CURRENT_BINARY_DIR}/embedded_resources.cpp
   FILES window_icon resources/pravelon.ico
         button_icon resources/tasto_chiudi.ico
         logo resources/logo_kovg.bmp
-        exclamation resources/esclamazione.ico)
+        exclamation resources/esclamazione.ico
+        stop resources/arresto.ico)
 add_library(pravelon_resources STATIC
   platform/embedded_files.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/embedded_resources.cpp)

@@ -7,6 +7,7 @@ std::span<const std::uint8_t> window_icon();
 std::span<const std::uint8_t> button_icon();
 std::span<const std::uint8_t> logo();
 std::span<const std::uint8_t> exclamation();
+std::span<const std::uint8_t> stop();
 } // namespace pravelon_embedded
 
 namespace platform {
@@ -21,6 +22,8 @@ std::span<const std::uint8_t> embeddedFile(ImageId id) {
         return pravelon_embedded::logo();
     case ImageId::Exclamation:
         return pravelon_embedded::exclamation();
+    case ImageId::Stop:
+        return pravelon_embedded::stop();
     case ImageId::NoImage:
         break;
     }

@@ -20,7 +20,7 @@ struct Rgb {
 
 enum class ControlKind { Frame, Label, Picture, Button };
 enum class Alignment { Left, Right, Centre };
-enum class ImageId { NoImage, WindowIcon, ButtonIcon, Logo, Exclamation };
+enum class ImageId { NoImage, WindowIcon, ButtonIcon, Logo, Exclamation, Stop };
 
 struct FontSpec {
     TextView family;

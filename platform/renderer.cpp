@@ -210,14 +210,15 @@ TextView FormRenderer::caption(const RenderState& state, int control) const {
     return form_.controls[static_cast<std::size_t>(control)].caption;
 }
 
-ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control, bool pressed) const {
+ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control,
+                                        const RenderState& state) const {
     const ControlDescription& button = form_.controls[static_cast<std::size_t>(control)];
     const PixelRect rect = controlRect(control);
     const PixelRect face = inset(rect, ButtonEdgeWidth);
-    const int shift = pressed ? 1 : 0;
+    const int shift = state.buttonPressed ? 1 : 0;
     const FontRequest captionFont = font(control);
     const auto lines =
-        layoutText(canvas, captionFont, button.caption, face.width, Alignment::Centre);
+        layoutText(canvas, captionFont, caption(state, control), face.width, Alignment::Centre);
     const int iconHeight = button.picture == ImageId::NoImage ? 0 : ButtonIconSize;
     const int blockHeight =
         iconHeight + static_cast<int>(lines.size()) * canvas.fontMetrics(captionFont).lineHeight();
@@ -320,7 +321,7 @@ void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int con
     } else {
         raisedEdge(canvas, rect);
     }
-    const ButtonLayout layout = buttonLayout(canvas, control, state.buttonPressed);
+    const ButtonLayout layout = buttonLayout(canvas, control, state);
     const PixelRect faceClip = intersect(layout.face, visible);
     if (!faceClip.empty()) {
         canvas.setClip(faceClip);

@@ -65,8 +65,9 @@ class FormRenderer {
 
     // The font a control's text is drawn in at this DPI.
     FontRequest font(int control) const;
-    // Where the button's parts go; `pressed` moves the content one pixel right and down.
-    ButtonLayout buttonLayout(Canvas& canvas, int control, bool pressed) const;
+    // Where the button's parts go for the caption it has in `state`; pressed, the content moves
+    // one pixel right and down.
+    ButtonLayout buttonLayout(Canvas& canvas, int control, const RenderState& state) const;
 
     // Paints the whole client area: the window's background, then on each surface (the window,
     // a frame) its labels and picture in stored order, then its frames and buttons over them.

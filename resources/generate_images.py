@@ -5,6 +5,8 @@
     tasto_chiudi.ico   the close button's icon: 32x32 and 16x16, 16 colours + mask
     logo_kovg.bmp      the maker's logo: 224x96, 24 bits, bottom-up
     esclamazione.ico   the message box's exclamation sign: 32x32, 24 bits + mask
+    arresto.ico        the message box's stop sign (an error that ends the program): 32x32,
+                       24 bits + mask
 
 Everything is drawn here from polygons by a small anti-aliasing scan converter, with the
 standard library only, so that the same script always writes the same bytes.
@@ -506,6 +508,18 @@ def draw_exclamation_icon(size=32):
     return c
 
 
+def draw_stop_icon(size=32):
+    """A red disc with a white cross: the stop sign."""
+    s = size / 32.0
+    c = Canvas(size, size)
+    c.fill(scaled(circle(16, 16, 14.6, 96), s), (112, 0, 0))
+    c.fill(scaled(circle(16, 16, 13.2, 96), s), radial_gradient(12 * s, 11 * s, 19 * s,
+                                                                (255, 96, 80), (200, 16, 8)))
+    for x0, y0, x1, y1 in ((10.5, 10.5, 21.5, 21.5), (21.5, 10.5, 10.5, 21.5)):
+        c.fill(thick_line(x0 * s, y0 * s, x1 * s, y1 * s, 3.4 * s), (255, 255, 255))
+    return c
+
+
 def rounded_triangle(corners, r):
     """A triangle whose corners are rounded with radius `r`."""
     points = []
@@ -562,6 +576,9 @@ def main():
 
     pixels, opaque = to_rgb_and_mask(draw_exclamation_icon())
     write(folder, 'esclamazione.ico', icon_file([(32, 32, 0, 24, icon_image_24(pixels, opaque))]))
+
+    pixels, opaque = to_rgb_and_mask(draw_stop_icon())
+    write(folder, 'arresto.ico', icon_file([(32, 32, 0, 24, icon_image_24(pixels, opaque))]))
 
 
 def write(folder, name, data):

@@ -9,11 +9,18 @@ bool countsForFocus(const XFocusChangeEvent& focus) {
            focus.detail != NotifyDetailNone && focus.detail != NotifyInferior;
 }
 
+void X11Backend::Impl::takeFocus(FormWindow& window) {
+    window.state.buttonFocused = true;
+    window.redraw();
+}
+
 void X11Backend::Impl::loseFocus(FormWindow& window) {
     window.releaseHolds();
     window.state.buttonFocused = false;
     window.redraw();
-    programActive = focusIsOurs();
+    if (active == window.id) {
+        active = 0;
+    }
 }
 
 bool X11Backend::Impl::isCloseRequest(const XEvent& event) const {
@@ -33,8 +40,11 @@ void X11Backend::Impl::requestActivation(Window window) const {
 }
 
 void X11Backend::Impl::activateMain() {
-    programActive = true;
-    if (main && main->form->onActivate != nullptr) {
+    if (!main || active == main->id || box != nullptr) {
+        return;
+    }
+    active = main->id;
+    if (main->form->onActivate != nullptr) {
         runEntryPoint(main->form->onActivate);
     }
 }
@@ -58,9 +68,7 @@ void X11Backend::Impl::handleMain(const XEvent& event) {
         if (!x.windowManagerRunning()) {
             // No one else gives the focus: the window takes it, and is active.
             XSetInputFocus(x.display, window.id, RevertToParent, CurrentTime);
-            if (!programActive && !modal) {
-                activateMain();
-            }
+            activateMain();
         } else if (first) {
             requestActivation(window.id);
         }
@@ -79,13 +87,10 @@ void X11Backend::Impl::handleMain(const XEvent& event) {
         if (!countsForFocus(event.xfocus)) {
             return;
         }
-        window.state.buttonFocused = true;
-        window.redraw();
-        if (!programActive && !modal) {
-            activateMain();
-        } else {
-            programActive = true;
-        }
+        takeFocus(window);
+        // From another program or from the program's own message box alike; while the box is
+        // up, its closing makes the activation (runMessageBox).
+        activateMain();
         return;
     case FocusOut:
         if (!countsForFocus(event.xfocus)) {

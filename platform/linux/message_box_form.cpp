@@ -35,8 +35,13 @@ int scaled(int pixelsAt96, int dpi) {
 }
 } // namespace
 
+ImageId MessageBoxForm::signFor(std::int32_t style) {
+    constexpr std::int32_t IconPart = 0xF0;
+    return (style & IconPart) == StopStyle ? ImageId::Stop : ImageId::Exclamation;
+}
+
 MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, int dpi,
-                               int maxClientWidthPixels)
+                               int maxClientWidthPixels, std::int32_t style)
     : title_(title) {
     const FontRequest font{BoxFont.family, fontPixelSize(BoxFont, dpi), BoxFont.weight,
                            BoxFont.italic};
@@ -70,11 +75,11 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
 
     controls_.reserve(lines_.size() + 2);
     ControlDescription sign;
-    sign.name = u"Esclamazione";
+    sign.picture = signFor(style);
+    sign.name = sign.picture == ImageId::Stop ? u"Arresto" : u"Esclamazione";
     sign.kind = ControlKind::Picture;
     sign.rect = {toTwips(margin, dpi), toTwips(margin + (contentHeight - icon) / 2, dpi),
                  toTwips(icon, dpi), toTwips(icon, dpi)};
-    sign.picture = ImageId::Exclamation;
     controls_.push_back(sign);
 
     for (std::size_t i = 0; i < lines_.size(); ++i) {

@@ -1,11 +1,12 @@
-// The message box as a described window: the exclamation sign, one label a line of text and an
-// "OK" button, sized to the text at a DPI. The back end draws it with the same renderer as the
+// The message box as a described window: its sign, one label a line of text and an "OK" button,
+// sized to the text at a DPI. The back end draws it with the same renderer as the
 // main window.
 #pragma once
 
 #include "platform/canvas.h"
 #include "platform/form.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::linux_backend {
@@ -14,9 +15,9 @@ class MessageBoxForm {
   public:
     // `canvas` measures the text; the lines are those of layoutText in the widest text the
     // screen allows: each carriage return (a line feed, a CR LF pair) starts a line, and a line
-    // too wide is broken at its blanks.
+    // too wide is broken at its blanks. The style's icon part chooses the sign (signFor).
     MessageBoxForm(Canvas& canvas, TextView text, TextView title, int dpi,
-                   int maxClientWidthPixels = 1200);
+                   int maxClientWidthPixels = 1200, std::int32_t style = ExclamationStyle);
     MessageBoxForm(const MessageBoxForm&) = delete;
     MessageBoxForm& operator=(const MessageBoxForm&) = delete;
 
@@ -24,6 +25,10 @@ class MessageBoxForm {
     const std::vector<Text>& lines() const { return lines_; }
 
     static constexpr TextView ButtonName = u"TastoOK";
+    static constexpr std::int32_t StopStyle = 16;
+    static constexpr std::int32_t ExclamationStyle = 48;
+    // The stop sign for the stop icon (16), the exclamation sign for any other.
+    static ImageId signFor(std::int32_t style);
 
   private:
     Text title_;

@@ -25,9 +25,8 @@ void X11Backend::Impl::handleBox(const XEvent& event) {
         return;
     case FocusIn:
         if (countsForFocus(event.xfocus)) {
-            programActive = true;
-            window.state.buttonFocused = true;
-            window.redraw();
+            active = window.id;
+            takeFocus(window);
         }
         return;
     case FocusOut:
@@ -48,15 +47,15 @@ void X11Backend::Impl::handleBox(const XEvent& event) {
     }
 }
 
-void X11Backend::Impl::runMessageBox(const Text& text, const Text& title) {
+void X11Backend::Impl::runMessageBox(const Text& text, std::int32_t style, const Text& title) {
     Display* display = x.display;
     const int depth = DefaultDepth(display, x.screen);
     Pixmap scratch = XCreatePixmap(display, x.root, 1, 1, static_cast<unsigned>(depth));
     std::unique_ptr<MessageBoxForm> layout;
     {
         XftCanvas measure(display, x.screen, scratch, *fonts);
-        layout =
-            std::make_unique<MessageBoxForm>(measure, text, title, x.dpi, x.screenWidth() * 9 / 10);
+        layout = std::make_unique<MessageBoxForm>(measure, text, title, x.dpi,
+                                                  x.screenWidth() * 9 / 10, style);
     }
     XFreePixmap(display, scratch);
     // Destroyed before the layout it draws.
@@ -100,11 +99,19 @@ void X11Backend::Impl::runMessageBox(const Text& text, const Text& title) {
     }
     box = outer;
     boxDone = outerDone;
+    if (active == window->id) {
+        active = 0;
+    }
     window.reset();
     if (main && main->mapped && !x.windowManagerRunning()) {
         XSetInputFocus(display, main->id, RevertToParent, CurrentTime);
     }
     XSync(display, False);
+    // The main window that took the focus while the box was up (its FocusIn is past) becomes
+    // active now; otherwise its FocusIn, when the focus comes back, does it.
+    if (box == nullptr && main && focusedWindow() == main->id) {
+        activateMain();
+    }
 }
 
 } // namespace platform::linux_backend

@@ -18,6 +18,18 @@ namespace {
 
 constexpr int MapWaitMilliseconds = 2000;
 
+// The box where none can be drawn: its title and text on standard error, each carriage return a
+// line feed.
+void writeBoxToStandardError(const Text& text, const Text& title) {
+    Text flat;
+    for (const char16_t unit : text) {
+        flat += unit == u'\r' ? u'\n' : unit;
+    }
+    const std::string line = toUtf8(title) + ": " + toUtf8(flat) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace
 
 void X11Backend::Impl::closeDisplay() {
@@ -41,11 +53,11 @@ void X11Backend::Impl::applyPointer(bool waiting) {
     }
 }
 
-bool X11Backend::Impl::focusIsOurs() const {
+Window X11Backend::Impl::focusedWindow() const {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(x.display, &focus, &revert);
-    return focus != 0 && ((main && focus == main->id) || (box != nullptr && focus == box->id));
+    return focus;
 }
 
 void X11Backend::Impl::dispatch(const XEvent& event) {
@@ -92,18 +104,19 @@ void X11Backend::beep() {
 }
 
 void X11Backend::messageBox(const Text& text, std::int32_t style, const Text& title) {
-    (void)style; // one OK button and the exclamation sign for every box of the program
+    // One OK button for every box of the program; the style chooses the sign.
     if (impl_->x.display == nullptr) {
-        Text flat;
-        for (const char16_t unit : text) {
-            flat += unit == u'\r' ? u'\n' : unit;
-        }
-        const std::string line = toUtf8(title) + ": " + toUtf8(flat) + "\n";
-        std::fputs(line.c_str(), stderr);
+        writeBoxToStandardError(text, title);
         return;
     }
     impl_->applyPointer(true);
-    impl_->runMessageBox(text, title);
+    try {
+        impl_->runMessageBox(text, style, title);
+    } catch (const RuntimeError&) {
+        // No box can be made (no font to write it in, or the server refused its window): the
+        // user is told all the same.
+        writeBoxToStandardError(text, title);
+    }
 }
 
 void X11Backend::setPointer(std::int16_t code) {

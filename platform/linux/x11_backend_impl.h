@@ -24,17 +24,19 @@ struct X11Backend::Impl {
     bool mainLoaded = false;
     FormWindow* box = nullptr;
     bool boxDone = false;
-    // Whether the keyboard focus is in one of the program's windows.
-    bool programActive = false;
+    // The window of the program that holds the keyboard focus (the active one), if any.
+    Window active = 0;
 
     ~Impl() { closeDisplay(); }
 
     void closeDisplay();
     // The pointer last set, on the main window; waiting, before the program waits for events.
     void applyPointer(bool waiting = false);
-    bool focusIsOurs() const;
+    Window focusedWindow() const;
     // Hands the event to the window it is for.
     void dispatch(const XEvent& event);
+    // A window of the program got the keyboard focus: its button shows the focus mark.
+    void takeFocus(FormWindow& window);
     // A window of the program lost the keyboard focus: no held button, no focus mark.
     void loseFocus(FormWindow& window);
     // The window manager asks for the window to be closed.
@@ -42,12 +44,14 @@ struct X11Backend::Impl {
 
     // The main window's events (main_window_events.cpp).
     void requestActivation(Window window) const;
+    // The main window becomes the active one: the program's activation handler runs, unless
+    // the window is already active or a message box holds the input.
     void activateMain();
     void closeMain();
     void handleMain(const XEvent& event);
 
     // The message box (message_box_loop.cpp): shown, and its own loop run until it is closed.
-    void runMessageBox(const Text& text, const Text& title);
+    void runMessageBox(const Text& text, std::int32_t style, const Text& title);
     void handleBox(const XEvent& event);
 };
 

@@ -197,6 +197,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
         onKeyUp(wParam);
         return 0;
+    case WM_SETFOCUS:
+        onFocus();
+        return 0;
     case WM_KILLFOCUS:
         onLostFocus();
         return 0;
@@ -288,6 +291,17 @@ void MainWindow::onKeyUp(WPARAM key) {
     }
 }
 
+void MainWindow::setFocusMark(bool shown) {
+    if (state_.buttonFocused != shown) {
+        state_.buttonFocused = shown;
+        invalidate();
+    }
+}
+
+void MainWindow::onFocus() {
+    setFocusMark(true); // the button is the one control that takes the focus
+}
+
 void MainWindow::onLostFocus() {
     spaceDown_ = false;
     if (tracking_) {
@@ -295,6 +309,7 @@ void MainWindow::onLostFocus() {
         ReleaseCapture();
     }
     setPressed(false);
+    setFocusMark(false);
 }
 
 void MainWindow::onClose() {

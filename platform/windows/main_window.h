@@ -43,6 +43,8 @@ class MainWindow {
     void onLeftButtonUp(int x, int y);
     void onKeyDown(WPARAM key, LPARAM flags);
     void onKeyUp(WPARAM key);
+    // The window's focus is the button's: its focus mark shows while the window has it.
+    void onFocus();
     void onLostFocus();
     void onClose();
     void onDestroy();
@@ -51,6 +53,7 @@ class MainWindow {
     void layOut(int dpi);
     void fitToClientArea(const POINT* topLeft);
     void setPressed(bool pressed);
+    void setFocusMark(bool shown);
     void invalidate();
     void click();
 

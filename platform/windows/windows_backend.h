@@ -10,7 +10,7 @@
 
 namespace platform::windows {
 
-class WindowsBackend final : public Backend {
+class WindowsBackend : public Backend {
   public:
     explicit WindowsBackend(HINSTANCE instance);
     ~WindowsBackend() override;

@@ -3,10 +3,17 @@
 #include "platform/runtime.h"
 #include "tests/errorbox/errorbox_scenario.h"
 
+namespace {
+class ScenarioBackend : public platform::linux_backend::X11Backend {
+  public:
+    void enterStep(int stepNumber) override { EntraNelPasso(stepNumber); }
+};
+} // namespace
+
 int main() {
-    static platform::linux_backend::X11Backend backend;
+    static ScenarioBackend backend;
     // Without a display the box is written to standard error.
     backend.connect();
     platform::installBackend(&backend);
-    platform::runProgram(FaseCriticaConErrore);
+    platform::runProgram(AvvioDelloScenario());
 }

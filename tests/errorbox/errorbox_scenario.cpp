@@ -4,6 +4,23 @@
 #include "startup/MainPravel.h"
 
 #include <array>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+constexpr int RepaintStep = 51;
+
+std::string_view scenario() {
+    const char* name = std::getenv("PRAVELON_ERRORBOX_SCENARIO");
+    return name == nullptr ? std::string_view() : std::string_view(name);
+}
+
+int failingStep() {
+    const char* step = std::getenv("PRAVELON_ERRORBOX_STEP");
+    return step != nullptr && *step != 0 ? std::atoi(step) : RepaintStep;
+}
+
+bool failed = false;
 
 void FaseCriticaConErrore() {
     const std::array<platform::Step, 2> passi = {
@@ -11,4 +28,26 @@ void FaseCriticaConErrore() {
         platform::Step([] { platform::raiseError(platform::error_number::BadFileNameOrNumber); }),
     };
     platform::runSteps(passi, GestoreErroriMain);
+}
+
+void ErroreNonGestito() {
+    platform::raiseError(platform::error_number::InvalidCall);
+}
+} // namespace
+
+Avvio AvvioDelloScenario() {
+    if (scenario() == "prima_attivazione") {
+        return Main;
+    }
+    if (scenario() == "errore_non_gestito") {
+        return ErroreNonGestito;
+    }
+    return FaseCriticaConErrore;
+}
+
+void EntraNelPasso(int numeroPasso) {
+    if (scenario() == "prima_attivazione" && numeroPasso == failingStep() && !failed) {
+        failed = true;
+        platform::raiseError(platform::error_number::DiskNotReady);
+    }
 }

@@ -1,7 +1,21 @@
-// A run of the program that fails in its critical phase: an error that no table expects (52,
-// bad file name or number) reaches the real GestisciErrore through a protected step, which
-// shows its message box through the installed back end and ends the program. The window tests
-// of both systems drive it.
+// Runs of the program that fail, for the window tests of both systems. The environment variable
+// PRAVELON_ERRORBOX_SCENARIO chooses one:
+//
+// - unset or empty: an error in the critical phase that no table expects (52, bad file name or
+//   number) reaches the real GestisciErrore through a protected step, which shows its message
+//   box through the installed back end and ends the program (status 1);
+// - "prima_attivazione": the real Main, whose step 51 (the repaint, just after the window is
+//   shown) fails once with error 71, disk not ready: GestisciErrore shows its box and repeats
+//   the step, start-up goes on and the window stays open; PRAVELON_ERRORBOX_STEP names another
+//   step to fail;
+// - "errore_non_gestito": an error that no handler takes (5), whose report the platform shows
+//   and after which the program ends (status 2).
 #pragma once
 
-void FaseCriticaConErrore();
+// The start-up of the chosen scenario, for runProgram.
+using Avvio = void (*)();
+Avvio AvvioDelloScenario();
+
+// Called by the test's back end as each protected step begins: fails the chosen step once in
+// the "prima_attivazione" scenario.
+void EntraNelPasso(int numeroPasso);

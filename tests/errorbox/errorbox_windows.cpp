@@ -5,7 +5,15 @@
 
 #include <windows.h>
 
+namespace {
+class ScenarioBackend : public platform::windows::WindowsBackend {
+  public:
+    using WindowsBackend::WindowsBackend;
+    void enterStep(int stepNumber) override { EntraNelPasso(stepNumber); }
+};
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    static platform::windows::WindowsBackend backend(instance);
-    platform::runProgram(FaseCriticaConErrore);
+    static ScenarioBackend backend(instance);
+    platform::runProgram(AvvioDelloScenario());
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -840,4 +841,86 @@ TEST(RendererButton, FocusMarkIsADottedRingFourPixelsIn) {
     EXPECT_EQ(focused.canvas.pixel(ring.right() - 1, ring.y + 2), Black);
     EXPECT_EQ(plain.canvas.pixel(ring.x, ring.y), ButtonFace);
     EXPECT_EQ(plain.canvas.pixel(ring.x + 2, ring.bottom() - 1), ButtonFace);
+}
+
+namespace {
+
+// A window of 200 x 100 pixels at 96 DPI holding one button of 100 x 100 pixels at (50, 0),
+// its icon 32 x 32 and its font 10 pixels high (a line 10 pixels high, a glyph 5 wide).
+struct ButtonOnly {
+    ButtonOnly() {
+        button.name = u"Tasto";
+        button.kind = ControlKind::Button;
+        button.rect = {750, 0, 1500, 1500};
+        button.caption = u"E S C I";
+        button.font = SmallFont;
+        button.picture = ImageId::ButtonIcon;
+        form.name = u"Prova";
+        form.background = Grey;
+        form.clientWidth = 3000;
+        form.clientHeight = 1500;
+        form.controls = std::span<const ControlDescription>(&button, 1);
+        form.clickControl = button.name;
+    }
+
+    RecordingCanvas paint(const RenderState& state) {
+        const FormRenderer renderer(form, 96, images.source());
+        RecordingCanvas canvas(renderer.clientWidth(), renderer.clientHeight());
+        renderer.paint(canvas, state);
+        return canvas;
+    }
+
+    ControlDescription button;
+    FormDescription form;
+    TestImages images;
+};
+
+} // namespace
+
+// The icon and the caption the button has now are centred together on its face, whatever the
+// caption it was stored with.
+TEST(RendererButton, IconAndCurrentCaptionAreCentredOnTheFace) {
+    struct Case {
+        const char* name;
+        const char16_t* caption; // null: the stored one
+        std::vector<Text> lines;
+    } cases[] = {
+        {"stored", nullptr, {u"E S C I"}},
+        {"three_lines", u"uno\rdue\rtre", {u"uno", u"due", u"tre"}},
+        {"wider_than_the_face", u"primo secondo terzo quarto", {u"primo secondo terzo", u"quarto"}},
+        {"empty", u"", {}},
+    };
+    const PixelRect face{52, 2, 96, 96};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool pressed : {false, true}) {
+            SCOPED_TRACE(pressed ? "pressed" : "up");
+            ButtonOnly window;
+            RenderState state;
+            state.buttonPressed = pressed;
+            if (c.caption != nullptr) {
+                state.captions[0] = c.caption;
+            }
+            const RecordingCanvas canvas = window.paint(state);
+            const int shift = pressed ? 1 : 0;
+            const auto images = canvas.images();
+            ASSERT_EQ(images.size(), 1u);
+            const PixelRect icon = images[0].rect;
+            const auto texts = canvas.texts();
+            ASSERT_EQ(textsDrawn(canvas), c.lines);
+            const int blockHeight = 32 + 10 * static_cast<int>(c.lines.size());
+            EXPECT_EQ(icon.y, face.y + (face.height - blockHeight) / 2 + shift);
+            EXPECT_EQ(icon.x, face.x + (face.width - 32) / 2 + shift);
+            int top = icon.bottom();
+            for (const CanvasOperation& line : texts) {
+                EXPECT_EQ(line.rect.y, top) << show(line.text);
+                EXPECT_LE(std::abs((line.rect.x - face.x - shift) -
+                                   (face.right() + shift - line.rect.right())),
+                          1)
+                    << show(line.text);
+                top = line.rect.bottom();
+            }
+            EXPECT_LE(top, face.bottom() + shift);
+        }
+    }
 }

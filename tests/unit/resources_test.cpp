@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         IconFileCase{"pravelon.ico", 10614, {{48, 48, 0, 24, 7336}, {32, 32, 0, 24, 3240}}},
         IconFileCase{"tasto_chiudi.ico", 1078, {{32, 32, 16, 4, 744}, {16, 16, 16, 4, 296}}},
-        IconFileCase{"esclamazione.ico", 3262, {{32, 32, 0, 24, 3240}}}),
+        IconFileCase{"esclamazione.ico", 3262, {{32, 32, 0, 24, 3240}}},
+        IconFileCase{"arresto.ico", 3262, {{32, 32, 0, 24, 3240}}}),
     [](const auto& info) {
         std::string name = info.param.name;
         return name.substr(0, name.find('.'));
@@ -169,7 +170,8 @@ TEST(EmbeddedFile, HoldsTheCommittedBytes) {
     } cases[] = {{ImageId::WindowIcon, "pravelon.ico"},
                  {ImageId::ButtonIcon, "tasto_chiudi.ico"},
                  {ImageId::Logo, "logo_kovg.bmp"},
-                 {ImageId::Exclamation, "esclamazione.ico"}};
+                 {ImageId::Exclamation, "esclamazione.ico"},
+                 {ImageId::Stop, "arresto.ico"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto embedded = embeddedFile(c.id);
@@ -230,6 +232,20 @@ TEST(DecodeCommittedPictures, ExclamationIsAYellowSignWithADarkMark) {
     EXPECT_GT(yellow >> 8 & 0xFF, 150u);
     EXPECT_LT(yellow & 0xFF, 100u);
     EXPECT_LT(pixelAt(icon, 16, 14) & 0xFFFFFF, 0x404040u); // the mark
+}
+
+TEST(DecodeCommittedPictures, StopIsARedDiscWithAWhiteCross) {
+    const Image icon = decodeIcon(embeddedFile(ImageId::Stop), 32, 32);
+    ASSERT_EQ(icon.width, 32);
+    EXPECT_EQ(pixelAt(icon, 0, 0), 0u);
+    EXPECT_EQ(pixelAt(icon, 31, 31), 0u);
+    const std::uint32_t red = pixelAt(icon, 16, 6);
+    EXPECT_EQ(red >> 24, 255u);
+    EXPECT_GT(red >> 16 & 0xFF, 180u) << std::hex << red;
+    EXPECT_LT(red >> 8 & 0xFF, 110u) << std::hex << red;
+    EXPECT_LT(red & 0xFF, 110u) << std::hex << red;
+    EXPECT_EQ(pixelAt(icon, 16, 16), 0xFFFFFFFFu); // where the strokes cross
+    EXPECT_EQ(pixelAt(icon, 12, 12), 0xFFFFFFFFu);
 }
 
 TEST(DecodeCommittedPictures, LogoIsOpaqueWithTheBlueSealAndDarkLetters) {

@@ -557,3 +557,58 @@ TEST_F(OnDisplay, TheBusyPointerIsTheThemesWatchAndMovesWhileTheProgramWaits) {
 }
 
 } // namespace
+
+namespace {
+
+// The sign a box of each style shows, as the renderer asks for it.
+TEST(MessageBoxSign, TheStopSignForStyle16TheExclamationOtherwise) {
+    const struct {
+        std::int32_t style;
+        platform::ImageId sign;
+    } cases[] = {
+        {16, platform::ImageId::Stop},        // the report of an unhandled error
+        {48, platform::ImageId::Exclamation}, // every box of the error routine
+        {16 + 4096, platform::ImageId::Stop}, // the icon part decides, whatever else is asked
+        {0, platform::ImageId::Exclamation},  {64, platform::ImageId::Exclamation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        RecordingCanvas measure(4000, 4000);
+        const MessageBoxForm box(measure, u"testo", u"VARELO", 96, 1200, c.style);
+        std::vector<platform::ImageId> asked;
+        const platform::Image picture{32, 32, std::vector<std::uint32_t>(32 * 32, 0xFFCC0000u)};
+        const platform::FormRenderer renderer(
+            box.form(), 96, [&](platform::ImageId id, int, int) -> const platform::Image* {
+                asked.push_back(id);
+                return &picture;
+            });
+        RecordingCanvas canvas(renderer.clientWidth(), renderer.clientHeight());
+        renderer.paint(canvas, platform::RenderState{});
+        EXPECT_EQ(asked, std::vector<platform::ImageId>{c.sign});
+        ASSERT_EQ(canvas.images().size(), 1u);
+        // Left of the text, as the exclamation sign is.
+        const auto text = canvas.textsOf(u"testo");
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_LE(canvas.images()[0].rect.right(), text[0].rect.x);
+    }
+}
+
+// Run with a fontconfig configuration that has no fonts (no_fonts.conf): no box can be drawn,
+// so the error routine's box and the report of an unhandled error are written to standard
+// error, as they are without a display.
+TEST_F(OnDisplay, WithoutAnyFontABoxGoesToStandardError) {
+    FcConfig* config = FcConfigGetCurrent();
+    const FcFontSet* fonts = config != nullptr ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+    ASSERT_TRUE(fonts == nullptr || fonts->nfont == 0)
+        << "the system has fonts: a real box would wait for a user";
+    X11Backend backend;
+    ASSERT_TRUE(backend.connect());
+    ::testing::internal::CaptureStderr();
+    backend.messageBox(u" ERRORE 7/0: Memoria esaurita\rRegistrare la situazione", 48, u"VARELO");
+    backend.reportUnhandledError(platform::ErrorInfo{5, u"Chiamata di procedura non valida"});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "VARELO:  ERRORE 7/0: Memoria esaurita\nRegistrare la situazione\n"
+              "Pravelon: Errore di run-time '5':\n\nChiamata di procedura non valida\n");
+}
+
+} // namespace

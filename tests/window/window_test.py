@@ -300,6 +300,121 @@ class ErrorMessageBox(unittest.TestCase):
                 self.assertEqual(ended(process), 1, name)
 
 
+def focus_mark(picture, dpi=96):
+    """How many dots of the button's focus mark show on the top of its ring, 4 pixels in."""
+    x, y, width, _ = pixel_rect(BUTTON, dpi)
+    return sum(1 for _, _, c in picture.region((x + 4, y + 4, width - 8, 1)) if c == BLACK)
+
+
+def focused_window(display):
+    return display.run(["xdotool", "getwindowfocus"], check=False).strip()
+
+
+class FirstActivationAfterABox(unittest.TestCase):
+    """Step 51, just after the window is shown, fails once with an error that the error routine
+    reports and repeats: its box holds the focus when the window would first be activated.
+    Closed, it gives the focus back to the window, which is an activation: the notes appear."""
+
+    def test_the_notes_appear_when_the_box_gives_the_focus_back(self):
+        for window_manager in (False, True):
+            with self.subTest(window_manager=window_manager), \
+                    VirtualDisplay(window_manager=window_manager) as display:
+                process = display.start(ERRORBOX,
+                                        {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+                box = display.find_window("^VARELO$", process)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: focused_window(display) == box, START_TIMEOUT,
+                           "the box to take the focus")
+                # The window has lost the focus to the box: no focus mark on its button.
+                wait_until(lambda: focus_mark(display.capture(window)) == 0, START_TIMEOUT,
+                           "the focus mark to go while the box is up")
+                display.xdotool("key", "Return")
+                wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
+                           "the window to get the focus back")
+
+                def notes_and_focus_mark():
+                    picture = notes_shown(display, window, 96)
+                    whole = picture and len(text_lines(picture.dark_rows(
+                        inset(pixel_rect(NOTES, 96), 2)))) == 8
+                    return picture if whole and focus_mark(picture) > 20 else None
+
+                wait_until(notes_and_focus_mark, START_TIMEOUT,
+                           "the eight lines of notes and the focus mark")
+                display.save(window, "pravelon-after-the-box-wm%d" % window_manager)
+                # Start-up went on: the window stays, and its button ends the program.
+                self.assertTrue(still_running(process), "the program ended after the box")
+                display.xdotool("key", "Return")
+                self.assertEqual(ended(process), 0)
+
+
+NO_FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "no_fonts.conf")
+
+
+class WithoutFonts(unittest.TestCase):
+    """A system without any font (an empty font configuration): no window and no box can be
+    drawn, so the boxes are written to standard error, and the program ends with its status."""
+
+    def test_the_boxes_go_to_standard_error(self):
+        cases = [
+            ("the window cannot be made", PROGRAM, {}, 1,
+             ["VARELO:  ERRORE 7/0: ", "\nRegistrare la situazione e CHIAMARE L'ASSISTENZA!\n"]),
+            ("an unlisted error in the critical phase", ERRORBOX, {}, 1,
+             ["VARELO:  ERRORE 52/0: ", "\nRegistrare la situazione e CHIAMARE L'ASSISTENZA!\n"]),
+            ("an error that no handler takes", ERRORBOX,
+             {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"}, 2,
+             ["Pravelon: Errore di run-time '5':\n\n"]),
+        ]
+        for name, program, env, status, parts in cases:
+            with self.subTest(name), VirtualDisplay() as display:
+                env = dict(env, FONTCONFIG_FILE=NO_FONTS)
+                process = display.start(program, env)
+                self.assertEqual(ended(process), status)
+                text = process.stderr.read().decode()
+                for part in parts:
+                    self.assertIn(part, text)
+                self.assertEqual(process.stdout.read(), b"")
+
+
+class UnhandledErrorReport(unittest.TestCase):
+    """The report of an error that no handler takes: a box of its own with the stop sign."""
+
+    def test_stop_sign_and_the_end(self):
+        with VirtualDisplay() as display:
+            process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"})
+            window = display.find_window("^Pravelon$", process)
+
+            def painted():
+                picture = display.capture(window)
+                area = (picture.width // 8, 0, picture.width, picture.height - 50)
+                return picture if picture.dark_rows(area) else None
+
+            picture = wait_until(painted, START_TIMEOUT, "the box to be painted")
+            saved = display.save(window, "pravelon-report")
+            # The sign at the left: red, with a white cross, and nothing of the exclamation's
+            # yellow.
+            sign = (0, 0, picture.width // 8, picture.height - 50)
+            colours = [c for _, _, c in picture.region(sign)]
+            red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
+            white = sum(1 for c in colours if c == (255, 255, 255))
+            yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
+            self.assertGreater(red, 100, saved)
+            self.assertGreater(white, 20, saved)
+            self.assertEqual(yellow, 0, saved)
+            text_area = (picture.width // 8, 0, picture.width, picture.height - 50)
+            # Two lines of text with the report's empty line between them.
+            lines = text_lines(picture.dark_rows(text_area))
+            self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
+            height = lines[0][1] - lines[0][0] + 1
+            self.assertGreater(lines[1][0] - lines[0][1], height,
+                               "%s (picture: %s)" % (lines, saved))
+
+            self.assertTrue(still_running(process), "the box did not wait")
+            wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
+                       "the box to take the focus")
+            display.xdotool("key", "Return")
+            self.assertEqual(ended(process), 2)
+
+
 def main():
     global PROGRAM, ERRORBOX
     PROGRAM, ERRORBOX, argv = screen.program_arguments()

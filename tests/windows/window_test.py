@@ -351,6 +351,70 @@ class ErrorMessageBox(unittest.TestCase):
                 self.assertEqual(ended(process), 1)
 
 
+def focus_mark(picture, dpi=96):
+    """How many dots of the button's focus mark show on the top of its ring, 4 pixels in."""
+    x, y, width, _ = pixel_rect(BUTTON, dpi)
+    return sum(1 for _, _, c in picture.region((x + 4, y + 4, width - 8, 1)) if c == BLACK)
+
+
+def press_return(display, window_manager, window, title):
+    """Return, for the window of that title. Under a window manager, once the window has the
+    focus, to the focus: a key sent to a window there can fail with BadWindow while Wine is
+    still letting go of the box that had it."""
+    if window_manager:
+        wait_until(lambda: display.run(["xdotool", "getwindowfocus", "getwindowname"],
+                                       check=False).strip() == title,
+                   START_TIMEOUT, "%s to have the focus" % title)
+        display.xdotool("key", "Return")
+    else:
+        display.xdotool("key", "--window", window, "Return")
+
+
+class FirstActivationAfterABox(unittest.TestCase):
+    """Step 51, just after the window is shown, fails once with an error that the error routine
+    reports and repeats: while its box is up the window has lost the focus (the button shows no
+    focus mark); closed, the box gives the focus back, which is an activation: the notes
+    appear, and the mark with them."""
+
+    def test_the_notes_appear_when_the_box_gives_the_focus_back(self):
+        for window_manager in (False, True):
+            with self.subTest(window_manager=window_manager), \
+                    WineDisplay(window_manager=window_manager) as display:
+                process = display.start(ERRORBOX,
+                                        {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+                box = display.find_window("^VARELO$", process)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+
+                def painted_without_focus():
+                    picture = display.capture(window)
+                    face = inset(pixel_rect(BUTTON), 6)
+                    return (picture if picture.share_of(face, BUTTON_FACE) > 0.4
+                            and focus_mark(picture) == 0 else None)
+
+                wait_until(painted_without_focus, START_TIMEOUT,
+                           "the window painted without the focus mark while the box is up")
+                self.assertTrue(still_running(process), "the box did not wait")
+                press_return(display, window_manager, box, "VARELO")
+
+                def notes_and_focus_mark():
+                    try:
+                        picture = notes_shown(display, window)
+                    except subprocess.CalledProcessError:
+                        return None  # the window is between two states as the box goes
+                    # Where the box was, the window shows again once it is repainted.
+                    whole = picture and len(text_lines(picture.dark_rows(
+                        inset(pixel_rect(NOTES), 2)))) == 8
+                    return picture if whole and focus_mark(picture) > 20 else None
+
+                wait_until(notes_and_focus_mark, START_TIMEOUT,
+                           "the eight lines of notes and the focus mark")
+                display.save(window, "pravelon-windows-after-the-box-wm%d" % window_manager)
+                # Start-up went on: the window stays, and its button ends the program.
+                self.assertTrue(still_running(process), "the program ended after the box")
+                press_return(display, window_manager, window, MAIN_TITLE)
+                self.assertEqual(ended(process), 0)
+
+
 def main():
     global PROGRAM, ERRORBOX, PREFIXES
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
