@@ -1,7 +1,7 @@
 // The Windows baseline of the start-up benchmark: a bare Win32 program that opens a window of
 // the same size and draws the same text runs with GDI, nothing else.
 #include "bench/text_runs.h"
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
 #include <windows.h>
 

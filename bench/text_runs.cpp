@@ -1,7 +1,7 @@
 #include "bench/text_runs.h"
 
-#include "platform/font_substitutes.h"
-#include "platform/runtime.h"
+#include "platform/drawing/font_substitutes.h"
+#include "platform/runtime/runtime.h"
 #include "platform/testing/scripted_backend.h"
 #include "ui/QuadroBasePravel.h"
 

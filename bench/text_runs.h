@@ -2,7 +2,7 @@
 // caption line (and the general notes) at its control's corner, in its control's font.
 #pragma once
 
-#include "platform/form.h"
+#include "platform/drawing/form.h"
 
 #include <string>
 #include <vector>

@@ -69,7 +69,7 @@ function(pravelon_embed_files output)
 endfunction()
 
 # The program's pictures. The library knows only which bytes belong to which picture; the
-# decoders are in the run-time layer (platform/image.cpp).
+# decoders are in the run-time layer (platform/drawing/image.cpp).
 pravelon_embed_files(${CMAKE_CURRENT_BINARY_DIR}/embedded_resources.cpp
   NAMESPACE pravelon_embedded
   FILES window_icon resources/pravelon.ico
@@ -78,6 +78,6 @@ pravelon_embed_files(${CMAKE_CURRENT_BINARY_DIR}/embedded_resources.cpp
         exclamation resources/esclamazione.ico
         stop resources/arresto.ico)
 add_library(pravelon_resources STATIC
-  platform/embedded_files.cpp
+  platform/drawing/embedded_files.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/embedded_resources.cpp)
 target_include_directories(pravelon_resources PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,7 +1,7 @@
 // Module MainPravel: the shared state of the program, its start-up and its system helpers.
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <array>
 #include <cstdint>

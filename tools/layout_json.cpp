@@ -4,7 +4,7 @@
 // the layout from here rather than writing its figures again.
 //
 //   pravelon_layout [FILE]     (standard output without FILE)
-#include "platform/renderer.h"
+#include "platform/drawing/renderer.h"
 #include "ui/QuadroBasePravel.h"
 
 #include <cstdio>

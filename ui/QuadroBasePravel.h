@@ -1,7 +1,7 @@
 // Form QuadroBasePravel: the program's one window, as data, and its two event handlers.
 #pragma once
 
-#include "platform/form.h"
+#include "platform/drawing/form.h"
 
 extern const platform::FormDescription QuadroBasePravel;
 

@@ -1,7 +1,7 @@
 // The fontconfig pattern of a font request (shared by the matcher and the Xft canvas).
 #pragma once
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,6 +1,6 @@
 #include "platform/linux/fonts.h"
 
-#include "platform/font_substitutes.h"
+#include "platform/drawing/font_substitutes.h"
 #include "platform/linux/font_pattern.h"
 
 namespace platform::linux_backend {

@@ -2,7 +2,7 @@
 // they are not installed, at an exact pixel size, weight and slant.
 #pragma once
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <string>
 #include <vector>

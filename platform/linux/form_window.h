@@ -2,11 +2,11 @@
 // copied to the screen, so that nothing flickers.
 #pragma once
 
-#include "platform/form.h"
+#include "platform/drawing/form.h"
+#include "platform/drawing/picture_cache.h"
+#include "platform/drawing/renderer.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/xft_canvas.h"
-#include "platform/picture_cache.h"
-#include "platform/renderer.h"
 
 #include <memory>
 

@@ -23,6 +23,3 @@ target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux)
 # A failing start for the window tests: the error routine's message box, shown for real.
 add_executable(pravelon_errorbox tests/errorbox/errorbox_linux.cpp tests/errorbox/errorbox_scenario.cpp)
 target_link_libraries(pravelon_errorbox PRIVATE pravelon_program pravelon_linux)
-
-# What both back ends share: the font substitutes and the picture cache.
-target_sources(pravelon_platform PRIVATE platform/font_substitutes.cpp platform/picture_cache.cpp)

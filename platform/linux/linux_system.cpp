@@ -1,6 +1,6 @@
 #include "platform/linux/linux_system.h"
 
-#include "platform/runtime_error.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <cerrno>
 #include <charconv>

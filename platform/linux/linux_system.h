@@ -2,9 +2,9 @@
 // a display.
 #pragma once
 
-#include "platform/date.h"
-#include "platform/regional_dates.h"
-#include "platform/text.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/regional_dates.h"
+#include "platform/runtime/text.h"
 
 #include <optional>
 #include <string_view>

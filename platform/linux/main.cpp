@@ -1,6 +1,6 @@
 // The program on Linux: the X back end under the run-time, then Main.
 #include "platform/linux/x11_backend.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "startup/MainPravel.h"
 
 #include <cstdio>

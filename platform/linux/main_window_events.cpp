@@ -1,5 +1,5 @@
 #include "platform/linux/x11_backend_impl.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform::linux_backend {
 

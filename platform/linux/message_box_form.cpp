@@ -1,7 +1,7 @@
 #include "platform/linux/message_box_form.h"
 
-#include "platform/renderer.h"
-#include "platform/text_layout.h"
+#include "platform/drawing/renderer.h"
+#include "platform/drawing/text_layout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // main window.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/form.h"
+#include "platform/drawing/canvas.h"
+#include "platform/drawing/form.h"
 
 #include <cstdint>
 #include <vector>

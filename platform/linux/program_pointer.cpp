@@ -1,6 +1,6 @@
 #include "platform/linux/program_pointer.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>

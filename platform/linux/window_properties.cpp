@@ -1,6 +1,6 @@
 #include "platform/linux/window_properties.h"
 
-#include "platform/image.h"
+#include "platform/drawing/image.h"
 
 #include <cstdint>
 #include <string>

@@ -3,10 +3,10 @@
 // and icon.
 #pragma once
 
-#include "platform/form.h"
+#include "platform/drawing/form.h"
+#include "platform/drawing/picture_cache.h"
 #include "platform/linux/x11_connection.h"
-#include "platform/picture_cache.h"
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
 namespace platform::linux_backend {
 

@@ -1,9 +1,9 @@
 #include "platform/linux/x11_backend.h"
 
+#include "platform/drawing/renderer.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/x11_backend_impl.h"
-#include "platform/renderer.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,8 +6,8 @@
 // written to standard error instead.
 #pragma once
 
-#include "platform/backend.h"
-#include "platform/regional_dates.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/regional_dates.h"
 
 #include <memory>
 #include <optional>

@@ -2,12 +2,12 @@
 // events, and the message box's loop.
 #pragma once
 
+#include "platform/drawing/picture_cache.h"
 #include "platform/linux/form_window.h"
 #include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_backend.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/xft_canvas.h"
-#include "platform/picture_cache.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "platform/linux/x11_connection.h"
 
 #include "platform/linux/linux_system.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <cstdio>
 #include <cstdlib>

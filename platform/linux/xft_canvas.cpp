@@ -1,7 +1,7 @@
 #include "platform/linux/xft_canvas.h"
 
 #include "platform/linux/font_pattern.h"
-#include "platform/runtime_error.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // pixmap, which the window copies to the screen.
 #pragma once
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <map>
 #include <string>

@@ -7,7 +7,7 @@
 // and a line high, in the text's colour; a blank leaves its cell as it was.
 #pragma once
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "platform/testing/scripted_backend.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // system and can make any operation, or any protected step, fail with any error number.
 #pragma once
 
-#include "platform/backend.h"
-#include "platform/regional_dates.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/regional_dates.h"
 
 #include <functional>
 #include <map>

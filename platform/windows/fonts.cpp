@@ -1,6 +1,6 @@
 #include "platform/windows/fonts.h"
 
-#include "platform/font_substitutes.h"
+#include "platform/drawing/font_substitutes.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform::windows {

@@ -6,7 +6,7 @@
 // for, so every line breaks where it was meant to, as it does with the Linux back end.
 #pragma once
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // copies to the screen in one BitBlt, so that nothing flickers.
 #pragma once
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 #include "platform/windows/fonts.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "platform/windows/main_window.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/windows/dpi.h"
 #include "platform/windows/pointer.h"
 #include "platform/windows/wide_text.h"

@@ -1,6 +1,6 @@
 #include "platform/windows/pointer.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform::windows {
 

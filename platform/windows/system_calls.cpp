@@ -1,7 +1,7 @@
 #include "platform/windows/system_calls.h"
 
-#include "platform/regional_dates.h"
-#include "platform/runtime_error.h"
+#include "platform/runtime/regional_dates.h"
+#include "platform/runtime/runtime_error.h"
 #include "platform/windows/wide_text.h"
 
 #include <windows.h>

@@ -3,8 +3,8 @@
 // No window is involved, so the unit tests use these directly.
 #pragma once
 
-#include "platform/date.h"
-#include "platform/text.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/text.h"
 
 #include <cstdint>
 #include <string>

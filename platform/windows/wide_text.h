@@ -2,7 +2,7 @@
 // character type at the API boundary.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
 #include <string>
 #include <string_view>

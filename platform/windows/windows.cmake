@@ -4,9 +4,6 @@ enable_language(RC)
 
 set(PRAVELON_WINDOWS_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
-# What both back ends share: the font substitutes and the picture cache.
-target_sources(pravelon_platform PRIVATE platform/font_substitutes.cpp platform/picture_cache.cpp)
-
 # The system services alone (no window); the Windows unit tests use them directly.
 add_library(pravelon_windows_system STATIC platform/windows/system_calls.cpp)
 target_link_libraries(pravelon_windows_system PUBLIC pravelon_platform oleaut32)

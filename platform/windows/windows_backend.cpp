@@ -1,6 +1,6 @@
 #include "platform/windows/windows_backend.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/windows/pointer.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/wide_text.h"

@@ -1,7 +1,7 @@
 // The run-time's back end on Win32: user32, gdi32, kernel32 and oleaut32, no toolkit.
 #pragma once
 
-#include "platform/backend.h"
+#include "platform/runtime/backend.h"
 #include "platform/windows/main_window.h"
 
 #include <windows.h>

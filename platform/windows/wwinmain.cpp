@@ -1,5 +1,5 @@
 // Pravelon.exe: the Win32 back end runs the program.
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/windows/windows_backend.h"
 #include "startup/MainPravel.h"
 

@@ -1,8 +1,8 @@
 // The picture cache both back ends draw from: a window whose picture is broken does not load,
 // and each picture is decoded once.
-#include "platform/picture_cache.h"
-#include "platform/renderer.h"
-#include "platform/runtime_error.h"
+#include "platform/drawing/picture_cache.h"
+#include "platform/drawing/renderer.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <gtest/gtest.h>
 

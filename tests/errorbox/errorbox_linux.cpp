@@ -1,6 +1,6 @@
 // The error-box program on the X back end.
 #include "platform/linux/x11_backend.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "tests/errorbox/errorbox_scenario.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/errorbox/errorbox_scenario.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "startup/MainPravel.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 // The error-box program on the Win32 back end.
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/windows/windows_backend.h"
 #include "tests/errorbox/errorbox_scenario.h"
 

@@ -1,6 +1,6 @@
-#include "platform/date.h"
-#include "platform/regional_dates.h"
-#include "platform/runtime_error.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/regional_dates.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/renderer.h"
+#include "platform/drawing/renderer.h"
+#include "platform/drawing/text_layout.h"
 #include "platform/testing/recording_canvas.h"
 #include "platform/testing/scripted_backend.h"
-#include "platform/text_layout.h"
 #include "ui/QuadroBasePravel.h"
 
 #include <gtest/gtest.h>

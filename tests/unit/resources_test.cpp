@@ -1,6 +1,6 @@
 // The committed pictures, their embedding, and the icon and bitmap decoders.
-#include "platform/image.h"
-#include "platform/runtime_error.h"
+#include "platform/drawing/image.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/runtime_error.h"
-#include "platform/text.h"
+#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The parts of the Linux back end that need no display: the system stand-ins, the choice of
 // DPI, the fonts fontconfig picks, and the message box's layout; and, when the tests are run on
 // an X display (on_display.py), the making of a window and its fonts.
+#include "platform/drawing/renderer.h"
 #include "platform/linux/fonts.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/message_box_form.h"
 #include "platform/linux/x11_backend.h"
-#include "platform/renderer.h"
-#include "platform/runtime.h"
-#include "platform/runtime_error.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_error.h"
 #include "platform/testing/recording_canvas.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,8 +1,8 @@
 // The GDI canvas and its fonts: what the renderer relies on when it paints the window on
 // Windows.
-#include "platform/renderer.h"
+#include "platform/drawing/renderer.h"
+#include "platform/drawing/text_layout.h"
 #include "platform/testing/scripted_backend.h"
-#include "platform/text_layout.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"
 #include "ui/QuadroBasePravel.h"

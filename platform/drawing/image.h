@@ -1,7 +1,7 @@
 // Pictures decoded from the embedded icon and bitmap files.
 #pragma once
 
-#include "platform/form.h"
+#include "platform/drawing/form.h"
 
 #include <cstdint>
 #include <span>

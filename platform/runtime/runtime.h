@@ -1,15 +1,15 @@
 // The run-time operations the program calls.
 #pragma once
 
-#include "platform/backend.h"
-#include "platform/date.h"
-#include "platform/error_state.h"
-#include "platform/file_table.h"
-#include "platform/form.h"
-#include "platform/runtime_error.h"
-#include "platform/step_engine.h"
-#include "platform/text.h"
-#include "platform/variant.h"
+#include "platform/drawing/form.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/error_state.h"
+#include "platform/runtime/file_table.h"
+#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/step_engine.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variant.h"
 
 namespace platform {
 

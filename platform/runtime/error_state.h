@@ -2,7 +2,7 @@
 // leaves. Reading it never clears it.
 #pragma once
 
-#include "platform/runtime_error.h"
+#include "platform/runtime/runtime_error.h"
 
 namespace platform {
 

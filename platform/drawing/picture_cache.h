@@ -2,8 +2,8 @@
 // what the renderer draws and what a back end uploads to its system.
 #pragma once
 
-#include "platform/form.h"
-#include "platform/image.h"
+#include "platform/drawing/form.h"
+#include "platform/drawing/image.h"
 
 #include <cstdint>
 #include <functional>

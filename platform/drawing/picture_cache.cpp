@@ -1,6 +1,6 @@
-#include "platform/picture_cache.h"
+#include "platform/drawing/picture_cache.h"
 
-#include "platform/renderer.h"
+#include "platform/drawing/renderer.h"
 
 #include <utility>
 

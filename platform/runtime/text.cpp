@@ -1,6 +1,6 @@
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
-#include "platform/runtime_error.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,9 @@
 // rectangle at a time. Nothing else of the system is needed to draw a window.
 #pragma once
 
-#include "platform/form.h"
-#include "platform/image.h"
-#include "platform/text.h"
+#include "platform/drawing/form.h"
+#include "platform/drawing/image.h"
+#include "platform/runtime/text.h"
 
 namespace platform {
 

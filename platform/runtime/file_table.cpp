@@ -1,4 +1,4 @@
-#include "platform/file_table.h"
+#include "platform/runtime/file_table.h"
 
 namespace platform {
 

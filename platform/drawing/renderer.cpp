@@ -1,6 +1,6 @@
-#include "platform/renderer.h"
+#include "platform/drawing/renderer.h"
 
-#include "platform/text_layout.h"
+#include "platform/drawing/text_layout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "platform/regional_dates.h"
+#include "platform/runtime/regional_dates.h"
 
-#include "platform/runtime_error.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <array>
 #include <cctype>

@@ -1,8 +1,8 @@
 // The run-time's value that may hold nothing, Null, a date or a text, and its conversions.
 #pragma once
 
-#include "platform/date.h"
-#include "platform/text.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/text.h"
 
 #include <variant>
 

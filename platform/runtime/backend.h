@@ -3,10 +3,10 @@
 // the operations of runtime.h.
 #pragma once
 
-#include "platform/date.h"
-#include "platform/error_state.h"
-#include "platform/form.h"
-#include "platform/text.h"
+#include "platform/drawing/form.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/error_state.h"
+#include "platform/runtime/text.h"
 
 #include <cstdint>
 

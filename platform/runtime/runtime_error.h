@@ -1,7 +1,7 @@
 // Run-time errors travel as exceptions that carry the error's number and description.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
 #include <cstdint>
 #include <exception>

@@ -2,7 +2,7 @@
 // metric twins of the design's faces first, so that the text lays out as designed.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "platform/step_engine.h"
+#include "platform/runtime/step_engine.h"
 
-#include "platform/backend.h"
-#include "platform/error_state.h"
-#include "platform/runtime_error.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/error_state.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <new>
 

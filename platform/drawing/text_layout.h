@@ -11,9 +11,9 @@
 // - Each line is aligned left, right or centred in the box's width.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/form.h"
-#include "platform/text.h"
+#include "platform/drawing/canvas.h"
+#include "platform/drawing/form.h"
+#include "platform/runtime/text.h"
 
 #include <vector>
 

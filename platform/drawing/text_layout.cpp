@@ -1,4 +1,4 @@
-#include "platform/text_layout.h"
+#include "platform/drawing/text_layout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "platform/date.h"
+#include "platform/runtime/date.h"
 
-#include "platform/runtime_error.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <cmath>
 

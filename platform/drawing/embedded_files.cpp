@@ -1,6 +1,6 @@
 // Which embedded bytes belong to which picture. The bytes themselves are generated at build time
 // from the files in resources/ (cmake/EmbedResources.cmake).
-#include "platform/image.h"
+#include "platform/drawing/image.h"
 
 namespace pravelon_embedded {
 std::span<const std::uint8_t> window_icon();

@@ -1,4 +1,4 @@
-#include "platform/font_substitutes.h"
+#include "platform/drawing/font_substitutes.h"
 
 #include <initializer_list>
 

@@ -2,7 +2,7 @@
 // program's handlers bound by name. The back ends build and draw a window from this alone.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
 #include <cstddef>
 #include <cstdint>

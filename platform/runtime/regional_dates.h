@@ -2,8 +2,8 @@
 // that follow it. Linux takes the form from the locale; tests inject one.
 #pragma once
 
-#include "platform/date.h"
-#include "platform/text.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/text.h"
 
 #include <array>
 #include <optional>

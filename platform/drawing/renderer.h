@@ -2,8 +2,8 @@
 // draws the main window and the message box with this one renderer.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/form.h"
+#include "platform/drawing/canvas.h"
+#include "platform/drawing/form.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
-#include "platform/variant.h"
+#include "platform/runtime/variant.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform {
 

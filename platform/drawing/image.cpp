@@ -2,9 +2,9 @@
 // or 8-bit paletted or 24-bit device-independent bitmaps with a 1-bit mask, and uncompressed
 // 24-bit bitmap files. Every read is checked against the end of the input: a picture that does
 // not hold together raises the run-time's "invalid picture" error.
-#include "platform/image.h"
+#include "platform/drawing/image.h"
 
-#include "platform/runtime_error.h"
+#include "platform/runtime/runtime_error.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/runtime/backend.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/error_state.h"
+#include "platform/runtime/error_state.h"
 
 namespace platform {
 
