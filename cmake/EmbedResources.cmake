@@ -76,7 +76,15 @@ pravelon_embed_files(${CMAKE_CURRENT_BINARY_DIR}/embedded_resources.cpp
         button_icon resources/tasto_chiudi.ico
         logo resources/logo_kovg.bmp
         exclamation resources/esclamazione.ico
-        stop resources/arresto.ico)
+        stop resources/arresto.ico
+        logo_2x resources/logo_kovg_2x.png
+        logo_3x resources/logo_kovg_3x.png
+        button_icon_2x resources/tasto_chiudi_2x.png
+        button_icon_3x resources/tasto_chiudi_3x.png
+        exclamation_2x resources/esclamazione_2x.png
+        exclamation_3x resources/esclamazione_3x.png
+        stop_2x resources/arresto_2x.png
+        stop_3x resources/arresto_3x.png)
 add_library(pravelon_resources STATIC
   platform/drawing/embedded_files.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/embedded_resources.cpp)

@@ -8,6 +8,11 @@
     arresto.ico        the message box's stop sign (an error that ends the program): 32x32,
                        24 bits + mask
 
+and, for screens of more than 96 DPI, the same drawings at twice and three times the size, as
+PNG files with an alpha channel (the logo without one): logo_kovg_2x.png, logo_kovg_3x.png,
+tasto_chiudi_2x.png (64x64), tasto_chiudi_3x.png (96x96), esclamazione_2x.png,
+esclamazione_3x.png, arresto_2x.png and arresto_3x.png.
+
 Everything is drawn here from polygons by a small anti-aliasing scan converter, with the
 standard library only, so that the same script always writes the same bytes.
 
@@ -18,6 +23,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 # ---------------------------------------------------------------------------------------------
 # Drawing
@@ -460,9 +466,12 @@ def clip_to(poly, x0, y0, x1, y1):
     return clip(poly, lambda p: p[1] <= y1, at_y(y1))
 
 
-def draw_logo():
-    """The maker's mark: a carton in a blue seal, and "KOV" in square letters."""
-    c = Canvas(LOGO_WIDTH, LOGO_HEIGHT, (255, 255, 255))
+def draw_logo(scale=1):
+    """The maker's mark: a carton in a blue seal, and "KOV" in square letters; drawn in the
+    224 x 96 design's own coordinates, at `scale` times that size."""
+    c = Canvas(LOGO_WIDTH * scale, LOGO_HEIGHT * scale, (255, 255, 255))
+    if scale != 1:
+        c = ScaledCanvas(c, scale)
     c.fill(rect(0, 0, LOGO_WIDTH, LOGO_HEIGHT),
            vertical_gradient(0, (250, 251, 253), LOGO_HEIGHT, (214, 219, 228)))
     # The seal.
@@ -491,7 +500,26 @@ def draw_logo():
     c.fill(letters, LOGO_INK, holes=True)
     # A rule under the name.
     c.fill(rect(96, 79, 219, 82), linear_gradient(96, 0, LOGO_BLUE, 219, 0, (150, 160, 180)))
-    return c
+    return c.canvas if scale != 1 else c
+
+
+class ScaledCanvas:
+    """Fills a canvas `scale` times larger than the coordinates it is given: the polygons are
+    scaled up, and a paint function is asked at the design's coordinates."""
+
+    def __init__(self, canvas, scale):
+        self.canvas = canvas
+        self.scale = scale
+
+    def fill(self, polygons, paint, opacity=1.0, even_odd=False, holes=False):
+        if polygons and isinstance(polygons[0][0], (int, float)):
+            polygons = [polygons]
+        s = self.scale
+        polygons = [[(x * s, y * s) for x, y in poly] for poly in polygons]
+        if callable(paint):
+            design_paint = paint
+            paint = lambda x, y: design_paint(x / s, y / s)  # noqa: E731
+        self.canvas.fill(polygons, paint, opacity, even_odd, holes)
 
 
 def draw_exclamation_icon(size=32):
@@ -556,6 +584,80 @@ def shrink(points, amount):
     return out
 
 
+# ---------------------------------------------------------------------------------------------
+# The pictures at higher resolutions, for screens of more than 96 DPI
+
+
+def png_file(canvas, alpha=True, backdrop=None):
+    """A PNG file of the canvas: 8-bit RGBA (straight alpha, fully transparent pixels black),
+    or RGB blended onto `backdrop`. Each row is filtered by the filter that leaves the smallest
+    sum of bytes (as signed), and compressed at zlib's level 9: the same pixels always give the
+    same bytes."""
+    channels = 4 if alpha else 3
+    raw = []
+    for y in range(canvas.height):
+        row = bytearray()
+        for x in range(canvas.width):
+            rgb, a = canvas.pixel(x, y, None if alpha else backdrop)
+            a = clamp_byte(a * 255.0)
+            if alpha:
+                row += bytes(rgb if a else (0, 0, 0)) + bytes((a,))
+            else:
+                row += bytes(rgb)
+        raw.append(bytes(row))
+    data = bytearray()
+    previous = bytes(len(raw[0]))
+    for row in raw:
+        best = None
+        for kind, filtered in enumerate(png_filters(row, previous, channels)):
+            cost = sum(v if v < 128 else 256 - v for v in filtered)
+            if best is None or cost < best[0]:
+                best = (cost, kind, filtered)
+        data += bytes((best[1],)) + best[2]
+        previous = row
+    header = struct.pack('>IIBBBBB', canvas.width, canvas.height, 8, 6 if alpha else 2, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) +
+            png_chunk(b'IDAT', zlib.compress(bytes(data), 9)) + png_chunk(b'IEND', b''))
+
+
+def png_filters(row, previous, bpp):
+    """The row under PNG's five filters: none, sub, up, average, Paeth."""
+    n = len(row)
+    left = [row[i - bpp] if i >= bpp else 0 for i in range(n)]
+    upper_left = [previous[i - bpp] if i >= bpp else 0 for i in range(n)]
+
+    def paeth(a, b, c):
+        p = a + b - c
+        pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+        return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+
+    return [
+        row,
+        bytes((row[i] - left[i]) & 0xFF for i in range(n)),
+        bytes((row[i] - previous[i]) & 0xFF for i in range(n)),
+        bytes((row[i] - (left[i] + previous[i]) // 2) & 0xFF for i in range(n)),
+        bytes((row[i] - paeth(left[i], previous[i], upper_left[i])) & 0xFF for i in range(n)),
+    ]
+
+
+def png_chunk(kind, data):
+    return (struct.pack('>I', len(data)) + kind + data +
+            struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+SHARPER_SCALES = (2, 3)
+
+
+def write_sharper_pictures(folder):
+    """The logo, the close button's icon and the message boxes' signs at twice and three times
+    their size, from the same drawings."""
+    for scale in SHARPER_SCALES:
+        write(folder, 'logo_kovg_%dx.png' % scale, png_file(draw_logo(scale), alpha=False))
+        write(folder, 'tasto_chiudi_%dx.png' % scale, png_file(draw_exit_icon(32 * scale)))
+        write(folder, 'esclamazione_%dx.png' % scale, png_file(draw_exclamation_icon(32 * scale)))
+        write(folder, 'arresto_%dx.png' % scale, png_file(draw_stop_icon(32 * scale)))
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     images = []
@@ -579,6 +681,8 @@ def main():
 
     pixels, opaque = to_rgb_and_mask(draw_stop_icon())
     write(folder, 'arresto.ico', icon_file([(32, 32, 0, 24, icon_image_24(pixels, opaque))]))
+
+    write_sharper_pictures(folder)
 
 
 def write(folder, name, data):

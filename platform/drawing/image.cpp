@@ -6,7 +6,9 @@
 
 #include "platform/runtime/runtime_error.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace platform {
 
@@ -174,6 +176,66 @@ Image decodeIcon(std::span<const std::uint8_t> iconFile, int width, int height) 
         }
     }
     invalidPicture();
+}
+
+std::vector<PixelSize> iconSizes(std::span<const std::uint8_t> iconFile) {
+    const Bytes in(iconFile);
+    if (in.u16(0) != 0 || in.u16(2) != 1) {
+        invalidPicture();
+    }
+    const std::uint16_t count = in.u16(4);
+    in.require(6, 16u * count);
+    std::vector<PixelSize> sizes;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::uint64_t entry = 6 + 16u * i;
+        sizes.push_back({in.u8(entry) == 0 ? 256 : in.u8(entry),
+                         in.u8(entry + 1) == 0 ? 256 : in.u8(entry + 1)});
+    }
+    return sizes;
+}
+
+namespace {
+
+constexpr std::uint8_t PngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool isPng(std::span<const std::uint8_t> file) {
+    return file.size() >= sizeof PngSignature &&
+           std::equal(std::begin(PngSignature), std::end(PngSignature), file.begin());
+}
+
+} // namespace
+
+PixelSize pictureFileSize(std::span<const std::uint8_t> file) {
+    const Bytes in(file);
+    if (isPng(file)) {
+        // The header chunk comes first: its width and height, big-endian.
+        auto bigEndian = [&in](std::uint64_t at) {
+            return std::int64_t{in.u8(at)} << 24 | in.u8(at + 1) << 16 | in.u8(at + 2) << 8 |
+                   in.u8(at + 3);
+        };
+        if (in.u8(12) != 'I' || in.u8(13) != 'H' || in.u8(14) != 'D' || in.u8(15) != 'R') {
+            invalidPicture();
+        }
+        const std::int64_t width = bigEndian(16);
+        const std::int64_t height = bigEndian(20);
+        if (width <= 0 || height <= 0 || width > LargestSide || height > LargestSide) {
+            invalidPicture();
+        }
+        return {static_cast<int>(width), static_cast<int>(height)};
+    }
+    if (in.u8(0) != 'B' || in.u8(1) != 'M') {
+        invalidPicture();
+    }
+    const DibHeader header = readDibHeader(in, 14);
+    const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
+    if (header.width <= 0 || height == 0 || header.width > LargestSide || height > LargestSide) {
+        invalidPicture();
+    }
+    return {header.width, static_cast<int>(height)};
+}
+
+Image decodePictureFile(std::span<const std::uint8_t> file) {
+    return isPng(file) ? decodePng(file) : decodeBitmap(file);
 }
 
 Image decodeBitmap(std::span<const std::uint8_t> bitmapFile) {

@@ -47,18 +47,25 @@ bool contains(const PixelRect& rect, int x, int y) {
     return x >= rect.x && x < rect.right() && y >= rect.y && y < rect.bottom();
 }
 
-// A one-pixel ring along the inside of `rect`.
-void outline(Canvas& canvas, const PixelRect& rect, Rgb colour) {
+// A ring `thickness` pixels wide along the inside of `rect`.
+void outline(Canvas& canvas, const PixelRect& rect, Rgb colour, int thickness) {
     if (rect.empty()) {
         return;
     }
-    canvas.fillRect({rect.x, rect.y, rect.width, 1}, colour);
-    if (rect.height > 1) {
-        canvas.fillRect({rect.x, rect.bottom() - 1, rect.width, 1}, colour);
+    const int across = std::min(thickness, rect.height);
+    canvas.fillRect({rect.x, rect.y, rect.width, across}, colour);
+    if (rect.height > across) {
+        const int bottom = std::min(thickness, rect.height - across);
+        canvas.fillRect({rect.x, rect.bottom() - bottom, rect.width, bottom}, colour);
     }
-    if (rect.height > 2) {
-        canvas.fillRect({rect.x, rect.y + 1, 1, rect.height - 2}, colour);
-        canvas.fillRect({rect.right() - 1, rect.y + 1, 1, rect.height - 2}, colour);
+    if (rect.height > 2 * thickness) {
+        const int side = std::min(thickness, rect.width);
+        const int height = rect.height - 2 * thickness;
+        canvas.fillRect({rect.x, rect.y + thickness, side, height}, colour);
+        if (rect.width > side) {
+            const int right = std::min(thickness, rect.width - side);
+            canvas.fillRect({rect.right() - right, rect.y + thickness, right, height}, colour);
+        }
     }
 }
 
@@ -74,35 +81,57 @@ void bevel(Canvas& canvas, const PixelRect& rect, Rgb topLeft, Rgb bottomRight) 
     canvas.fillRect({rect.right() - 1, rect.y, 1, rect.height}, bottomRight);
 }
 
-void sunkenEdge(Canvas& canvas, const PixelRect& rect) {
-    bevel(canvas, rect, Shadow, White);
-    bevel(canvas, inset(rect, 1), DarkShadow, Light);
+// `thickness` one-pixel bevels, one inside the other, so that the corners meet on the diagonal.
+void thickBevel(Canvas& canvas, const PixelRect& rect, Rgb topLeft, Rgb bottomRight,
+                int thickness) {
+    for (int ring = 0; ring < thickness; ++ring) {
+        bevel(canvas, inset(rect, ring), topLeft, bottomRight);
+    }
 }
 
-void raisedEdge(Canvas& canvas, const PixelRect& rect) {
-    bevel(canvas, rect, White, DarkShadow);
-    bevel(canvas, inset(rect, 1), Light, Shadow);
+// A two-tone edge `width` pixels wide: its outer half (the larger one when the width is odd)
+// in the first pair of colours, its inner half in the second.
+void twoToneEdge(Canvas& canvas, const PixelRect& rect, int width, Rgb outerTopLeft,
+                 Rgb outerBottomRight, Rgb innerTopLeft, Rgb innerBottomRight) {
+    const int outer = (width + 1) / 2;
+    thickBevel(canvas, rect, outerTopLeft, outerBottomRight, outer);
+    thickBevel(canvas, inset(rect, outer), innerTopLeft, innerBottomRight, width - outer);
 }
 
-// The frame's etched line around its whole rectangle: a shadow ring with a highlight ring one
-// pixel to the right of and below it.
-void etchedBorder(Canvas& canvas, const PixelRect& rect) {
-    outline(canvas, {rect.x + 1, rect.y + 1, rect.width - 1, rect.height - 1}, White);
-    outline(canvas, {rect.x, rect.y, rect.width - 1, rect.height - 1}, Shadow);
+void sunkenEdge(Canvas& canvas, const PixelRect& rect, int width) {
+    twoToneEdge(canvas, rect, width, Shadow, White, DarkShadow, Light);
 }
 
-// Every other pixel along a one-pixel ring.
-void dottedOutline(Canvas& canvas, const PixelRect& rect, Rgb colour) {
+void raisedEdge(Canvas& canvas, const PixelRect& rect, int width) {
+    twoToneEdge(canvas, rect, width, White, DarkShadow, Light, Shadow);
+}
+
+// The frame's etched line around its whole rectangle, `width` pixels in all: a shadow ring with
+// a highlight ring just inside it at the top and left and just outside it at the bottom and
+// right.
+void etchedBorder(Canvas& canvas, const PixelRect& rect, int width) {
+    const int shadow = (width + 1) / 2;
+    const int highlight = std::max(1, width - shadow);
+    outline(canvas, {rect.x + shadow, rect.y + shadow, rect.width - shadow, rect.height - shadow},
+            White, highlight);
+    outline(canvas, {rect.x, rect.y, rect.width - highlight, rect.height - highlight}, Shadow,
+            shadow);
+}
+
+// Square dots `dot` pixels wide along a ring of that width, one dot's width apart.
+void dottedOutline(Canvas& canvas, const PixelRect& rect, Rgb colour, int dot) {
     if (rect.empty()) {
         return;
     }
-    for (int x = rect.x; x < rect.right(); x += 2) {
-        canvas.fillRect({x, rect.y, 1, 1}, colour);
-        canvas.fillRect({x, rect.bottom() - 1, 1, 1}, colour);
+    for (int x = rect.x; x < rect.right(); x += 2 * dot) {
+        const int width = std::min(dot, rect.right() - x);
+        canvas.fillRect({x, rect.y, width, dot}, colour);
+        canvas.fillRect({x, rect.bottom() - dot, width, dot}, colour);
     }
-    for (int y = rect.y + 2; y < rect.bottom() - 1; y += 2) {
-        canvas.fillRect({rect.x, y, 1, 1}, colour);
-        canvas.fillRect({rect.right() - 1, y, 1, 1}, colour);
+    for (int y = rect.y + 2 * dot; y < rect.bottom() - dot; y += 2 * dot) {
+        const int height = std::min(dot, rect.bottom() - dot - y);
+        canvas.fillRect({rect.x, y, dot, height}, colour);
+        canvas.fillRect({rect.right() - dot, y, dot, height}, colour);
     }
 }
 
@@ -114,6 +143,10 @@ bool isSurface(ControlKind kind) {
 
 int twipsToPixels(int twips, int dpi) {
     return roundedQuotient(std::int64_t{twips} * dpi, 1440);
+}
+
+int scaledPixels(int pixelsAt96, int dpi) {
+    return std::max(1, roundedQuotient(std::int64_t{pixelsAt96} * dpi, 96));
 }
 
 int fontPixelSize(const FontSpec& font, int dpi) {
@@ -214,22 +247,23 @@ ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control,
                                         const RenderState& state) const {
     const ControlDescription& button = form_.controls[static_cast<std::size_t>(control)];
     const PixelRect rect = controlRect(control);
-    const PixelRect face = inset(rect, ButtonEdgeWidth);
-    const int shift = state.buttonPressed ? 1 : 0;
+    const PixelRect face = inset(rect, scaled(ButtonEdgeWidth));
+    const int shift = state.buttonPressed ? scaled(PressedOffset) : 0;
     const FontRequest captionFont = font(control);
     const auto lines =
         layoutText(canvas, captionFont, caption(state, control), face.width, Alignment::Centre);
-    const int iconHeight = button.picture == ImageId::NoImage ? 0 : ButtonIconSize;
+    const int iconSize = scaled(ButtonIconSize);
+    const int iconHeight = button.picture == ImageId::NoImage ? 0 : iconSize;
     const int blockHeight =
         iconHeight + static_cast<int>(lines.size()) * canvas.fontMetrics(captionFont).lineHeight();
     const int blockTop = face.y + std::max(0, (face.height - blockHeight) / 2) + shift;
     ButtonLayout layout;
     layout.face = face;
-    layout.icon = PixelRect{face.x + (face.width - ButtonIconSize) / 2 + shift, blockTop,
-                            ButtonIconSize, iconHeight};
+    layout.icon =
+        PixelRect{face.x + (face.width - iconSize) / 2 + shift, blockTop, iconSize, iconHeight};
     layout.caption = PixelRect{face.x + shift, blockTop + iconHeight, face.width,
                                face.bottom() - (blockTop + iconHeight)};
-    layout.focus = inset(rect, FocusMarkInset);
+    layout.focus = inset(rect, scaled(FocusMarkInset));
     return layout;
 }
 
@@ -268,8 +302,9 @@ PixelRect FormRenderer::paintSurface(Canvas& canvas, int control) const {
     if (!description.singleBorder) {
         return rect;
     }
-    sunkenEdge(canvas, rect);
-    return inset(rect, SunkenBorderWidth);
+    const int border = scaled(SunkenBorderWidth);
+    sunkenEdge(canvas, rect, border);
+    return inset(rect, border);
 }
 
 void FormRenderer::paintLabel(Canvas& canvas, const RenderState& state, int control) const {
@@ -289,10 +324,14 @@ void FormRenderer::paintLabel(Canvas& canvas, const RenderState& state, int cont
 void FormRenderer::paintPicture(Canvas& canvas, int control) const {
     const ControlDescription& picture = form_.controls[static_cast<std::size_t>(control)];
     const PixelRect inner = paintSurface(canvas, control);
-    const Image* image =
-        images_ && picture.picture != ImageId::NoImage ? images_(picture.picture, 0, 0) : nullptr;
     const PixelRect imageClip = intersect(inner, visibleRect(control));
-    if (image == nullptr || imageClip.empty()) {
+    if (!images_ || picture.picture == ImageId::NoImage || imageClip.empty()) {
+        return;
+    }
+    // The picture fills the control inside its border: at 96 DPI the control is made to the
+    // picture's own size, and at other scales the picture follows the control.
+    const Image* image = images_(picture.picture, inner.width, inner.height);
+    if (image == nullptr) {
         return;
     }
     canvas.setClip(imageClip);
@@ -306,7 +345,7 @@ void FormRenderer::paintFrame(Canvas& canvas, const RenderState&, int control) c
     if (frame.background) {
         canvas.fillRect(rect, *frame.background);
     }
-    etchedBorder(canvas, rect);
+    etchedBorder(canvas, rect, scaled(FrameLineWidth));
     // The frame's own labels and frames follow it in the painting order.
 }
 
@@ -316,17 +355,18 @@ void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int con
     const PixelRect visible = visibleRect(control);
     canvas.setClip(visible);
     canvas.fillRect(rect, button.background.value_or(ButtonFace));
+    const int edge = scaled(ButtonEdgeWidth);
     if (state.buttonPressed) {
-        sunkenEdge(canvas, rect);
+        sunkenEdge(canvas, rect, edge);
     } else {
-        raisedEdge(canvas, rect);
+        raisedEdge(canvas, rect, edge);
     }
     const ButtonLayout layout = buttonLayout(canvas, control, state);
     const PixelRect faceClip = intersect(layout.face, visible);
     if (!faceClip.empty()) {
         canvas.setClip(faceClip);
         if (images_ && button.picture != ImageId::NoImage) {
-            if (const Image* icon = images_(button.picture, ButtonIconSize, ButtonIconSize)) {
+            if (const Image* icon = images_(button.picture, layout.icon.width, layout.icon.width)) {
                 canvas.drawImage(*icon, layout.icon.x, layout.icon.y);
             }
         }
@@ -335,7 +375,7 @@ void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int con
     }
     if (state.buttonFocused) {
         canvas.setClip(visible);
-        dottedOutline(canvas, layout.focus, Black);
+        dottedOutline(canvas, layout.focus, Black, scaled(FocusMarkWidth));
     }
 }
 

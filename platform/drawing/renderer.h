@@ -25,22 +25,30 @@ struct RenderState {
     bool operator==(const RenderState&) const = default;
 };
 
-// The decoded pictures the renderer draws. Asked for `id` at `width` x `height` pixels (an
-// icon's image of that size), or at 0 x 0 for a bitmap at its natural size; returns nullptr
-// when there is no such picture, and the control is drawn without it. The image must stay
-// valid until paint returns.
+// The decoded pictures the renderer draws. Asked for `id` at exactly `width` x `height` pixels
+// (a picture fills the inside of its control, an icon is drawn at its size for the DPI);
+// returns nullptr when there is no such picture, and the control is drawn without it. The
+// image must stay valid until paint returns.
 using ImageSource = std::function<const Image*(ImageId id, int width, int height)>;
 
-// The fixed parts of the look, in pixels at every DPI.
+// The parts of the look, in pixels at 96 DPI. At any other DPI each is that many pixels times
+// dpi / 96, rounded, and at least one pixel (scaledPixels).
 inline constexpr int SunkenBorderWidth = 2; // a label's or a picture's single border
 inline constexpr int ButtonEdgeWidth = 2;
+inline constexpr int FrameLineWidth = 2; // a frame's etched line: its shadow and its highlight
 inline constexpr int ButtonIconSize = 32;
 inline constexpr int FocusMarkInset = 4;
+inline constexpr int FocusMarkWidth = 1; // the dots' size and the gaps between them
+inline constexpr int PressedOffset = 1;  // how far a pressed button's content moves
+
+// A length of the look at `dpi`, given in pixels at 96 DPI: rounded, halves up, and never less
+// than one pixel.
+int scaledPixels(int pixelsAt96, int dpi);
 
 // Where a button's parts go, in client pixels.
 struct ButtonLayout {
     PixelRect face;    // inside the edge
-    PixelRect icon;    // the 32x32 picture
+    PixelRect icon;    // the picture, ButtonIconSize scaled, square
     PixelRect caption; // the box the caption is laid out in
     PixelRect focus;   // the focus mark
 };
@@ -66,7 +74,7 @@ class FormRenderer {
     // The font a control's text is drawn in at this DPI.
     FontRequest font(int control) const;
     // Where the button's parts go for the caption it has in `state`; pressed, the content moves
-    // one pixel right and down.
+    // right and down by PressedOffset scaled.
     ButtonLayout buttonLayout(Canvas& canvas, int control, const RenderState& state) const;
 
     // Paints the whole client area: the window's background, then on each surface (the window,
@@ -81,6 +89,7 @@ class FormRenderer {
     void paintFrame(Canvas& canvas, const RenderState& state, int control) const;
     void paintButton(Canvas& canvas, const RenderState& state, int control) const;
     TextView caption(const RenderState& state, int control) const;
+    int scaled(int pixelsAt96) const { return scaledPixels(pixelsAt96, dpi_); }
 
     const FormDescription& form_;
     int dpi_;

@@ -1,5 +1,6 @@
 // The picture cache both back ends draw from: a window whose picture is broken does not load,
-// and each picture is decoded once.
+// each picture is decoded once at each size, and a size other than the stored one is made from
+// the sharpest source it needs.
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
 #include "platform/runtime/runtime_error.h"
@@ -154,7 +155,12 @@ TEST(PictureCache, SizesAsTheRendererAsksForThem) {
         {ImageId::WindowIcon, 32, 32, 32, 32},
         {ImageId::ButtonIcon, 32, 32, 32, 32},
         {ImageId::Logo, 0, 0, logo->width, logo->height},
-        {ImageId::Logo, 7, 9, logo->width, logo->height}, // a bitmap has one size
+        {ImageId::Logo, 224, 96, 224, 96},
+        {ImageId::Logo, 336, 144, 336, 144}, // the box at 144 DPI
+        {ImageId::Logo, 167, 71, 167, 71},   // and at 72
+        {ImageId::ButtonIcon, 48, 48, 48, 48},
+        {ImageId::ButtonIcon, 24, 24, 24, 24},
+        {ImageId::Stop, 96, 96, 96, 96},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.id)) + " at " +
@@ -165,6 +171,110 @@ TEST(PictureCache, SizesAsTheRendererAsksForThem) {
         EXPECT_EQ(image->height, c.height);
     }
     EXPECT_EQ(cache.get(ImageId::NoImage, 0, 0), nullptr);
+    // The logo at its own size, asked for either way, is one picture.
+    EXPECT_EQ(cache.get(ImageId::Logo, logo->width, logo->height), logo);
+}
+
+// A 24-bit bitmap file of one colour.
+std::vector<std::uint8_t> plainBitmap(int width, int height, std::uint32_t rgb) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const auto size = static_cast<std::uint32_t>(54 + stride * height);
+    std::vector<std::uint8_t> file(size, 0);
+    auto put32 = [&file](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    file[26] = 1;
+    file[28] = 24;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(y * stride + 3 * x);
+            file[at] = static_cast<std::uint8_t>(rgb);
+            file[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            file[at + 2] = static_cast<std::uint8_t>(rgb >> 16);
+        }
+    }
+    return file;
+}
+
+TEST(PictureCache, ASizeNotStoredIsMadeFromTheSmallestSourceAtLeastAsLarge) {
+    // A logo stored at 4 x 2 with versions at 8 x 4 and 12 x 6, each of its own colour.
+    constexpr std::uint32_t Stored = 0x102030, Twice = 0x405060, Thrice = 0x708090;
+    const std::vector<std::uint8_t> stored = plainBitmap(4, 2, Stored);
+    const std::vector<std::vector<std::uint8_t>> sharper = {plainBitmap(8, 4, Twice),
+                                                            plainBitmap(12, 6, Thrice)};
+    std::vector<std::string> decoded;
+    struct Case {
+        int width;
+        int height;
+        std::uint32_t from;
+    };
+    const Case cases[] = {
+        {4, 2, Stored}, {3, 1, Stored}, // the stored one, and smaller: down from it
+        {5, 2, Twice},  {8, 4, Twice},   {4, 3, Twice},
+        {9, 4, Thrice}, {12, 6, Thrice}, {24, 12, Thrice}, // larger than any: up from the largest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        PictureCache cache([&stored](ImageId) { return std::span<const std::uint8_t>(stored); },
+                           [&sharper](ImageId) {
+                               return std::vector<std::span<const std::uint8_t>>(sharper.begin(),
+                                                                                 sharper.end());
+                           });
+        const platform::Image* image = cache.get(ImageId::Logo, c.width, c.height);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        for (const std::uint32_t pixel : image->pixels) {
+            ASSERT_EQ(pixel, 0xFF000000u | c.from);
+        }
+    }
+}
+
+TEST(PictureCache, TheEmbeddedIconsAtOtherSizesComeFromTheirSharperVersions) {
+    // The close button's icon: stored at 32 and 16, drawn again at 64 and 96.
+    const auto stored = platform::embeddedFile(ImageId::ButtonIcon);
+    const auto sharper = platform::embeddedSharperFiles(ImageId::ButtonIcon);
+    ASSERT_EQ(sharper.size(), 2u);
+    struct Case {
+        int size;
+        platform::Image expected;
+    };
+    const Case cases[] = {
+        {32, platform::decodeIcon(stored, 32, 32)},
+        {16, platform::decodeIcon(stored, 16, 16)},
+        {24, platform::resampled(platform::decodeIcon(stored, 32, 32), 24, 24)}, // at 72 DPI
+        {40, platform::resampled(platform::decodePng(sharper[0]), 40, 40)},      // at 120
+        {64, platform::decodePng(sharper[0])},                                   // at 192
+        {80, platform::resampled(platform::decodePng(sharper[1]), 80, 80)},      // at 240
+        {128, platform::resampled(platform::decodePng(sharper[1]), 128, 128)},   // past 288
+    };
+    PictureCache cache;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const platform::Image* image = cache.get(ImageId::ButtonIcon, c.size, c.size);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->width, c.size);
+        ASSERT_EQ(image->height, c.size);
+        EXPECT_EQ(image->pixels, c.expected.pixels);
+    }
+}
+
+TEST(PictureCache, ClearForgetsThePicturesMade) {
+    Files files;
+    PictureCache cache(files.source());
+    ASSERT_NE(cache.get(ImageId::Logo, 336, 144), nullptr);
+    cache.clear();
+    ASSERT_NE(cache.get(ImageId::Logo, 336, 144), nullptr);
+    EXPECT_EQ(files.reads[ImageId::Logo], 2);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,31 +44,38 @@ std::uint32_t argb(Rgb c, std::uint32_t alpha = 255) {
     return (alpha << 24) | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
 }
 
-// The pictures as the back ends give them: a plain logo and a button icon whose top-left pixel
-// is transparent. Remembers what the renderer asked for.
+// The pictures as the back ends give them, at whatever size the renderer asks: a plain logo and
+// a button icon whose top-left pixel is transparent. Remembers what the renderer asked for.
 struct TestImages {
-    Image logo{224, 96, std::vector<std::uint32_t>(224 * 96, argb(LogoColour))};
-    Image icon = [] {
-        Image image{32, 32, std::vector<std::uint32_t>(32 * 32, argb(IconColour))};
-        image.pixels[0] = argb(White, 0);
-        return image;
-    }();
+    std::map<std::string, Image> made; // a node stays where it is
     std::vector<std::string> requests;
+
+    static std::string key(ImageId id, int width, int height) {
+        return std::to_string(static_cast<int>(id)) + ":" + std::to_string(width) + "x" +
+               std::to_string(height);
+    }
 
     ImageSource source() {
         return [this](ImageId id, int width, int height) -> const Image* {
-            requests.push_back(std::to_string(static_cast<int>(id)) + ":" + std::to_string(width) +
-                               "x" + std::to_string(height));
-            if (id == ImageId::Logo && width == 0 && height == 0) {
-                return &logo;
+            const std::string asked = key(id, width, height);
+            requests.push_back(asked);
+            if ((id != ImageId::Logo && id != ImageId::ButtonIcon) || width <= 0 || height <= 0) {
+                return nullptr;
             }
-            if (id == ImageId::ButtonIcon && width == 32 && height == 32) {
-                return &icon;
+            const Rgb colour = id == ImageId::Logo ? LogoColour : IconColour;
+            Image image{
+                width, height,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), argb(colour))};
+            if (id == ImageId::ButtonIcon) {
+                image.pixels[0] = argb(White, 0);
             }
-            return nullptr;
+            return &(made[asked] = std::move(image));
         };
     }
 };
+
+// The DPIs the window is tried at: below 96, 96 itself, and the usual scales up to three times.
+constexpr int Dpis[] = {72, 96, 120, 144, 192, 288};
 
 // The main window painted once on a recording canvas.
 struct PaintedWindow {
@@ -342,32 +350,55 @@ TEST(RendererClipping, BannerMemberAboveTheClientAreaIsCutAtTheTop) {
 
 // --- Borders ----------------------------------------------------------------------------------
 
-TEST(RendererBorders, SingleBordersAreTwoPixelSunkenEdgesInsideTheRectangle) {
+TEST(RendererUnits, LengthsOfTheLookScaleRoundedAndNeverBelowOnePixel) {
+    struct Case {
+        int pixelsAt96;
+        int dpi;
+        int pixels;
+    };
+    const Case cases[] = {
+        {2, 96, 2},   {2, 72, 2},    {2, 120, 3},   {2, 144, 3},   {2, 192, 4},   {2, 288, 6},
+        {1, 72, 1},   {1, 120, 1},   {1, 144, 2},   {1, 48, 1},    {4, 72, 3},    {4, 120, 5},
+        {32, 72, 24}, {32, 120, 40}, {32, 144, 48}, {32, 192, 64}, {32, 288, 96}, {32, 96, 32},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scaledPixels(c.pixelsAt96, c.dpi), c.pixels)
+            << c.pixelsAt96 << " pixels at " << c.dpi << " DPI";
+    }
+}
+
+TEST(RendererBorders, SingleBordersAreSunkenEdgesInsideTheRectangleScaledWithTheDpi) {
     struct Case {
         const char16_t* name;
         Rgb inside;
     };
-    for (const int dpi : {96, 144}) {
+    for (const int dpi : Dpis) {
         const PaintedWindow window(dpi);
+        // Two pixels at 96 DPI: the outer ring in shadow and white, the inner one in dark shadow
+        // and light, each its share of the scaled width.
+        const int width = scaledPixels(SunkenBorderWidth, dpi);
+        const int outer = (width + 1) / 2;
         for (const Case& c : {Case{u"Label1", LightGrey}, Case{u"ScrittaNoteGenerali", LightGrey},
                               Case{u"Label14", Grey}, Case{u"LogoKOVG", LogoColour}}) {
             SCOPED_TRACE(show(c.name) + " at " + std::to_string(dpi));
             const PixelRect r = window.rect(c.name);
             const auto at = [&](int x, int y) { return show(window.canvas.pixel(x, y)); };
-            EXPECT_EQ(at(r.x, r.y), show(Shadow));
-            EXPECT_EQ(at(r.x + r.width / 2, r.y), show(Shadow));
-            EXPECT_EQ(at(r.x, r.y + r.height / 2), show(Shadow));
-            EXPECT_EQ(at(r.x + 1, r.y + 1), show(DarkShadow));
-            EXPECT_EQ(at(r.x + r.width / 2, r.y + 1), show(DarkShadow));
-            EXPECT_EQ(at(r.right() - 1, r.bottom() - 1), show(White));
-            EXPECT_EQ(at(r.right() - 1, r.y + r.height / 2), show(White));
-            EXPECT_EQ(at(r.x + r.width / 2, r.bottom() - 1), show(White));
-            EXPECT_EQ(at(r.right() - 2, r.bottom() - 2), show(Light));
-            EXPECT_EQ(at(r.right() - 2, r.y + r.height / 2), show(Light));
-            EXPECT_EQ(at(r.x + 2, r.y + 2), show(c.inside));
-            if (c.inside != LogoColour || dpi == 96) { // the logo fills its box at 96 DPI only
-                EXPECT_EQ(at(r.right() - 3, r.bottom() - 3), show(c.inside));
+            for (int ring = 0; ring < width; ++ring) {
+                SCOPED_TRACE("ring " + std::to_string(ring));
+                const bool inOuter = ring < outer;
+                const int x = r.x + ring;
+                const int y = r.y + ring;
+                const int right = r.right() - 1 - ring;
+                const int bottom = r.bottom() - 1 - ring;
+                EXPECT_EQ(at(x, y), show(inOuter ? Shadow : DarkShadow));
+                EXPECT_EQ(at(r.x + r.width / 2, y), show(inOuter ? Shadow : DarkShadow));
+                EXPECT_EQ(at(x, r.y + r.height / 2), show(inOuter ? Shadow : DarkShadow));
+                EXPECT_EQ(at(right, bottom), show(inOuter ? White : Light));
+                EXPECT_EQ(at(right, r.y + r.height / 2), show(inOuter ? White : Light));
+                EXPECT_EQ(at(r.x + r.width / 2, bottom), show(inOuter ? White : Light));
             }
+            EXPECT_EQ(at(r.x + width, r.y + width), show(c.inside));
+            EXPECT_EQ(at(r.right() - 1 - width, r.bottom() - 1 - width), show(c.inside));
         }
     }
 }
@@ -412,6 +443,37 @@ TEST(RendererBorders, FramesHaveAnEtchedBorderAroundTheirWholeRectangle) {
     EXPECT_EQ(at(f2.right() - 1, f2.y + 40), show(White));
     EXPECT_EQ(at(f1.x, f1.y + 40), show(White));
     EXPECT_EQ(at(f2.right() - 2, f2.y + 40), show(Shadow));
+}
+
+TEST(RendererBorders, AFramesEtchedLineIsTwoPixelsScaledWithTheDpi) {
+    for (const int dpi : Dpis) {
+        SCOPED_TRACE(dpi);
+        const PaintedWindow window(dpi);
+        const auto at = [&](int x, int y) { return show(window.canvas.pixel(x, y)); };
+        // Frame2's right edge lies over Frame1's left one: Frame2's left and Frame1's right.
+        const PixelRect f1 = window.rect(u"Frame1");
+        const PixelRect f2 = window.rect(u"Frame2");
+        const int width = scaledPixels(FrameLineWidth, dpi);
+        const int shadow = (width + 1) / 2;
+        const int middle = f2.x + f2.width / 2;
+        const int row = f2.y + f2.height / 2;
+        // Down from the top edge and in from the left: shadow, highlight, the face.
+        for (int i = 0; i < width; ++i) {
+            const std::string colour = show(i < shadow ? Shadow : White);
+            EXPECT_EQ(at(middle, f2.y + i), colour) << "top, row " << i;
+            EXPECT_EQ(at(f2.x + i, row), colour) << "left, column " << i;
+        }
+        EXPECT_EQ(at(middle, f2.y + width), show(Grey));
+        EXPECT_EQ(at(f2.x + width, row), show(Grey));
+        // Up from the bottom edge and in from the right: the highlight outside the shadow.
+        for (int i = 0; i < width; ++i) {
+            const std::string colour = show(i < width - shadow ? White : Shadow);
+            EXPECT_EQ(at(middle, f2.bottom() - 1 - i), colour) << "bottom, row " << i;
+            EXPECT_EQ(at(f1.right() - 1 - i, row), colour) << "right, column " << i;
+        }
+        EXPECT_EQ(at(middle, f2.bottom() - 1 - width), show(Grey));
+        EXPECT_EQ(at(f1.right() - 1 - width, row), show(Grey));
+    }
 }
 
 // --- Stacking ---------------------------------------------------------------------------------
@@ -654,7 +716,7 @@ TEST(RendererNotes, EightLinesOneUnderTheOtherWhenTheyFit) {
     const Text notes = notesAfterActivation();
     const std::vector<Text> expected = splitAtCarriageReturns(notes);
     ASSERT_EQ(expected.size(), 8u);
-    for (const int dpi : {96, 144}) {
+    for (const int dpi : Dpis) {
         SCOPED_TRACE(dpi);
         const FormRenderer layout(QuadroBasePravel, dpi);
         const int notesControl = layout.find(u"ScrittaNoteGenerali");
@@ -663,7 +725,9 @@ TEST(RendererNotes, EightLinesOneUnderTheOtherWhenTheyFit) {
         // Glyphs of about a third of the em, near the real fonts' average.
         const PaintedWindow window(dpi, 350, state);
         const PixelRect box = window.renderer.controlRect(notesControl);
-        const PixelRect inner{box.x + 2, box.y + 2, box.width - 4, box.height - 4};
+        const int border = scaledPixels(SunkenBorderWidth, dpi);
+        const PixelRect inner{box.x + border, box.y + border, box.width - 2 * border,
+                              box.height - 2 * border};
         const int lineHeight = fontPixelSize(
             QuadroBasePravel.controls[static_cast<std::size_t>(notesControl)].font, dpi);
 
@@ -716,24 +780,31 @@ TEST(RendererNotes, WideGlyphsWrapTheNotesAndTheBoxCutsTheLinesBelowIt) {
 
 // --- The picture ------------------------------------------------------------------------------
 
-TEST(RendererPicture, TheLogoIsDrawnUnscaledInsideItsBorder) {
-    for (const int dpi : {96, 144}) {
+TEST(RendererPicture, TheLogoFillsItsBoxInsideTheBorder) {
+    for (const int dpi : Dpis) {
         SCOPED_TRACE(dpi);
         const PaintedWindow window(dpi);
         const PixelRect box = window.rect(u"LogoKOVG");
+        const int border = scaledPixels(SunkenBorderWidth, dpi);
+        const PixelRect inner{box.x + border, box.y + border, box.width - 2 * border,
+                              box.height - 2 * border};
         const auto images = window.canvas.images();
         ASSERT_EQ(images.size(), 2u); // the logo and the button's icon
-        const CanvasOperation& logo = images[0].rect.width == 224 ? images[0] : images[1];
-        EXPECT_EQ(logo.rect, (PixelRect{box.x + 2, box.y + 2, 224, 96}));
-        EXPECT_TRUE(inside(logo.clip, box));
-        EXPECT_EQ(window.canvas.pixel(box.x + 2 + 223, box.y + 2 + 95), LogoColour);
-        EXPECT_NE(std::find(window.images.requests.begin(), window.images.requests.end(),
-                            std::to_string(static_cast<int>(ImageId::Logo)) + ":0x0"),
-                  window.images.requests.end());
+        const CanvasOperation& logo = images[0].rect.x == inner.x ? images[0] : images[1];
+        EXPECT_EQ(logo.rect, inner);
+        EXPECT_EQ(logo.clip, inner);
+        EXPECT_EQ(window.canvas.pixel(inner.x, inner.y), LogoColour);
+        EXPECT_EQ(window.canvas.pixel(inner.right() - 1, inner.bottom() - 1), LogoColour);
+        const std::string asked = TestImages::key(ImageId::Logo, inner.width, inner.height);
+        EXPECT_NE(std::find(window.images.requests.begin(), window.images.requests.end(), asked),
+                  window.images.requests.end())
+            << asked;
     }
+    // At 96 DPI the control is made to the picture: its 224 x 96 pixels and the border.
     const PaintedWindow at96;
     const PixelRect box = at96.rect(u"LogoKOVG");
-    EXPECT_EQ(at96.canvas.pixel(box.right() - 2, box.bottom() - 2), Light); // exactly filled
+    EXPECT_EQ(box.width, 224 + 4);
+    EXPECT_EQ(box.height, 96 + 4);
 }
 
 TEST(RendererPicture, AMissingPictureLeavesTheBoxWithItsBorder) {
@@ -757,8 +828,9 @@ struct ButtonParts {
 
 ButtonParts buttonParts(const PaintedWindow& window) {
     ButtonParts parts;
+    const PixelRect button = window.rect(u"TastoChiudi");
     for (const CanvasOperation& op : window.canvas.images()) {
-        if (op.rect.width == 32) {
+        if (inside(op.rect, button)) {
             parts.icon = op;
         }
     }
@@ -773,28 +845,36 @@ ButtonParts buttonParts(const PaintedWindow& window) {
 } // namespace
 
 TEST(RendererButton, FaceRaisedEdgeIconAboveTheCentredCaption) {
-    for (const int dpi : {96, 144}) {
+    for (const int dpi : Dpis) {
         SCOPED_TRACE(dpi);
         const PaintedWindow window(dpi);
         const PixelRect r = window.rect(u"TastoChiudi");
         const auto at = [&](int x, int y) { return show(window.canvas.pixel(x, y)); };
-        EXPECT_EQ(at(r.x, r.y), show(White));
-        EXPECT_EQ(at(r.x, r.bottom() - 2), show(White));
-        EXPECT_EQ(at(r.x + 1, r.y + 1), show(Light));
-        EXPECT_EQ(at(r.right() - 1, r.bottom() - 1), show(DarkShadow));
-        EXPECT_EQ(at(r.right() - 1, r.y + 1), show(DarkShadow));
-        EXPECT_EQ(at(r.right() - 2, r.bottom() - 2), show(Shadow));
-        EXPECT_EQ(at(r.x + 2, r.y + 2), show(ButtonFace));
+        const int edge = scaledPixels(ButtonEdgeWidth, dpi);
+        const int outer = (edge + 1) / 2;
+        for (int ring = 0; ring < edge; ++ring) {
+            SCOPED_TRACE("ring " + std::to_string(ring));
+            const bool inOuter = ring < outer;
+            EXPECT_EQ(at(r.x + ring, r.y + ring), show(inOuter ? White : Light));
+            EXPECT_EQ(at(r.x + ring, r.y + r.height / 2), show(inOuter ? White : Light));
+            EXPECT_EQ(at(r.right() - 1 - ring, r.bottom() - 1 - ring),
+                      show(inOuter ? DarkShadow : Shadow));
+            EXPECT_EQ(at(r.right() - 1 - ring, r.y + r.height / 2),
+                      show(inOuter ? DarkShadow : Shadow));
+        }
+        EXPECT_EQ(at(r.x + edge, r.y + r.height / 2), show(ButtonFace));
 
         const ButtonParts parts = buttonParts(window);
-        const PixelRect face{r.x + 2, r.y + 2, r.width - 4, r.height - 4};
-        EXPECT_EQ(parts.icon.rect.width, 32);
+        const PixelRect face{r.x + edge, r.y + edge, r.width - 2 * edge, r.height - 2 * edge};
+        const int iconSize = scaledPixels(ButtonIconSize, dpi);
+        EXPECT_EQ(parts.icon.rect.width, iconSize);
+        EXPECT_EQ(parts.icon.rect.height, iconSize);
         EXPECT_LE(std::abs((parts.icon.rect.x - face.x) - (face.right() - parts.icon.rect.right())),
                   1);
         EXPECT_GE(parts.icon.rect.y, face.y);
         EXPECT_LT(parts.icon.rect.y, face.y + face.height / 2); // in the upper part
         EXPECT_EQ(parts.caption.rect.y, parts.icon.rect.bottom());
-        EXPECT_LE(parts.caption.rect.bottom(), face.bottom());
+        EXPECT_LE(parts.caption.rect.bottom(), face.bottom()); // the caption is whole
         EXPECT_LE(
             std::abs((parts.caption.rect.x - face.x) - (face.right() - parts.caption.rect.right())),
             1);
@@ -807,40 +887,59 @@ TEST(RendererButton, FaceRaisedEdgeIconAboveTheCentredCaption) {
     }
 }
 
-TEST(RendererButton, PressedIsSunkenWithTheContentOnePixelRightAndDown) {
-    RenderState pressed;
-    pressed.buttonPressed = true;
-    const PaintedWindow up;
-    const PaintedWindow down(96, 400, pressed);
-    const PixelRect r = down.rect(u"TastoChiudi");
-    EXPECT_EQ(down.canvas.pixel(r.x, r.y), Shadow);
-    EXPECT_EQ(down.canvas.pixel(r.x + 1, r.y + 1), DarkShadow);
-    EXPECT_EQ(down.canvas.pixel(r.right() - 1, r.bottom() - 1), White);
-    EXPECT_EQ(down.canvas.pixel(r.right() - 2, r.bottom() - 2), Light);
+TEST(RendererButton, PressedIsSunkenWithTheContentMovedRightAndDownByOnePixelScaled) {
+    for (const int dpi : Dpis) {
+        SCOPED_TRACE(dpi);
+        RenderState pressed;
+        pressed.buttonPressed = true;
+        const PaintedWindow up(dpi);
+        const PaintedWindow down(dpi, 400, pressed);
+        const PixelRect r = down.rect(u"TastoChiudi");
+        const int edge = scaledPixels(ButtonEdgeWidth, dpi);
+        const int outer = (edge + 1) / 2;
+        EXPECT_EQ(down.canvas.pixel(r.x, r.y), Shadow);
+        EXPECT_EQ(down.canvas.pixel(r.x + outer, r.y + outer), DarkShadow);
+        EXPECT_EQ(down.canvas.pixel(r.right() - 1, r.bottom() - 1), White);
+        EXPECT_EQ(down.canvas.pixel(r.right() - 1 - outer, r.bottom() - 1 - outer), Light);
 
-    const ButtonParts before = buttonParts(up);
-    const ButtonParts after = buttonParts(down);
-    EXPECT_EQ(after.icon.rect.x, before.icon.rect.x + 1);
-    EXPECT_EQ(after.icon.rect.y, before.icon.rect.y + 1);
-    EXPECT_EQ(after.caption.rect.x, before.caption.rect.x + 1);
-    EXPECT_EQ(after.caption.rect.y, before.caption.rect.y + 1);
+        const int offset = scaledPixels(PressedOffset, dpi);
+        const ButtonParts before = buttonParts(up);
+        const ButtonParts after = buttonParts(down);
+        EXPECT_EQ(after.icon.rect.x, before.icon.rect.x + offset);
+        EXPECT_EQ(after.icon.rect.y, before.icon.rect.y + offset);
+        EXPECT_EQ(after.caption.rect.x, before.caption.rect.x + offset);
+        EXPECT_EQ(after.caption.rect.y, before.caption.rect.y + offset);
+    }
 }
 
-TEST(RendererButton, FocusMarkIsADottedRingFourPixelsIn) {
-    RenderState unfocused;
-    unfocused.buttonFocused = false;
-    const PaintedWindow focused;
-    const PaintedWindow plain(96, 400, unfocused);
-    const PixelRect r = focused.rect(u"TastoChiudi");
-    const PixelRect ring{r.x + 4, r.y + 4, r.width - 8, r.height - 8};
-    EXPECT_EQ(focused.canvas.pixel(ring.x, ring.y), Black);
-    EXPECT_EQ(focused.canvas.pixel(ring.x + 1, ring.y), ButtonFace);
-    EXPECT_EQ(focused.canvas.pixel(ring.x + 2, ring.y), Black);
-    EXPECT_EQ(focused.canvas.pixel(ring.x, ring.y + 2), Black);
-    EXPECT_EQ(focused.canvas.pixel(ring.x + 2, ring.bottom() - 1), Black);
-    EXPECT_EQ(focused.canvas.pixel(ring.right() - 1, ring.y + 2), Black);
-    EXPECT_EQ(plain.canvas.pixel(ring.x, ring.y), ButtonFace);
-    EXPECT_EQ(plain.canvas.pixel(ring.x + 2, ring.bottom() - 1), ButtonFace);
+TEST(RendererButton, FocusMarkIsADottedRingFourPixelsInScaledWithTheDpi) {
+    for (const int dpi : Dpis) {
+        SCOPED_TRACE(dpi);
+        RenderState unfocused;
+        unfocused.buttonFocused = false;
+        const PaintedWindow focused(dpi);
+        const PaintedWindow plain(dpi, 400, unfocused);
+        const PixelRect r = focused.rect(u"TastoChiudi");
+        const int in = scaledPixels(FocusMarkInset, dpi);
+        const int dot = scaledPixels(FocusMarkWidth, dpi);
+        const PixelRect ring{r.x + in, r.y + in, r.width - 2 * in, r.height - 2 * in};
+        const auto at = [&](const RecordingCanvas& canvas, int x, int y) {
+            return show(canvas.pixel(x, y));
+        };
+        // Dots `dot` wide and high with gaps as wide, along the top and down the sides.
+        for (int i = 0; i < dot; ++i) {
+            EXPECT_EQ(at(focused.canvas, ring.x + i, ring.y + dot - 1), show(Black)) << i;
+            EXPECT_EQ(at(focused.canvas, ring.x + dot + i, ring.y), show(ButtonFace)) << i;
+            EXPECT_EQ(at(focused.canvas, ring.x + 2 * dot + i, ring.y), show(Black)) << i;
+            EXPECT_EQ(at(focused.canvas, ring.x + i, ring.y + 2 * dot), show(Black)) << i;
+            EXPECT_EQ(at(focused.canvas, ring.right() - 1 - i, ring.y + 2 * dot), show(Black)) << i;
+            EXPECT_EQ(at(focused.canvas, ring.x + 2 * dot, ring.bottom() - 1 - i), show(Black))
+                << i;
+        }
+        EXPECT_EQ(at(focused.canvas, ring.x + dot, ring.y + dot), show(ButtonFace)); // inside
+        EXPECT_EQ(at(plain.canvas, ring.x, ring.y), show(ButtonFace));
+        EXPECT_EQ(at(plain.canvas, ring.x + 2 * dot, ring.bottom() - 1), show(ButtonFace));
+    }
 }
 
 namespace {

@@ -1,10 +1,12 @@
-// The committed pictures, their embedding, and the icon and bitmap decoders.
+// The committed pictures, their embedding, the icon, bitmap and PNG decoders, and the
+// resampling that makes a picture's other sizes.
 #include "platform/drawing/image.h"
 #include "platform/runtime/runtime_error.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -178,6 +180,144 @@ TEST(EmbeddedFile, HoldsTheCommittedBytes) {
         EXPECT_EQ(Bytes(embedded.begin(), embedded.end()), readResource(c.name));
     }
     EXPECT_TRUE(embeddedFile(ImageId::NoImage).empty());
+}
+
+TEST(EmbeddedFile, TheSharperVersionsAreTheCommittedPngsAtTwiceAndThreeTimesTheSize) {
+    const struct {
+        ImageId id;
+        const char* stem;
+        int width; // at 96 DPI
+        int height;
+        bool alpha;
+    } cases[] = {{ImageId::Logo, "logo_kovg", 224, 96, false},
+                 {ImageId::ButtonIcon, "tasto_chiudi", 32, 32, true},
+                 {ImageId::Exclamation, "esclamazione", 32, 32, true},
+                 {ImageId::Stop, "arresto", 32, 32, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const auto sharper = platform::embeddedSharperFiles(c.id);
+        ASSERT_EQ(sharper.size(), 2u);
+        for (const int scale : {2, 3}) {
+            SCOPED_TRACE(scale);
+            const auto& embedded = sharper[static_cast<std::size_t>(scale - 2)];
+            EXPECT_EQ(Bytes(embedded.begin(), embedded.end()),
+                      readResource(std::string(c.stem) + "_" + std::to_string(scale) + "x.png"));
+            const platform::PixelSize size{c.width * scale, c.height * scale};
+            EXPECT_EQ(platform::pictureFileSize(embedded), size);
+            const Image image = platform::decodePng(embedded);
+            ASSERT_EQ(image.width, size.width);
+            ASSERT_EQ(image.height, size.height);
+            // Icons are transparent in their corner and opaque in their middle; the logo is
+            // opaque all over.
+            EXPECT_EQ(alphaAt(image, 0, 0), c.alpha ? 0u : 255u);
+            EXPECT_EQ(alphaAt(image, size.width / 2, size.height / 2), 255u);
+        }
+    }
+    EXPECT_TRUE(platform::embeddedSharperFiles(ImageId::WindowIcon).empty());
+}
+
+TEST(DecodePng, RefusesMalformedFilesWithInvalidPicture) {
+    const auto whole = platform::embeddedSharperFiles(ImageId::ButtonIcon).at(0);
+    const Bytes png(whole.begin(), whole.end());
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"only the signature", Bytes(png.begin(), png.begin() + 8)},
+        {"cut in its pixels", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
+        {"its compressed pixels not a zlib stream",
+         [&] {
+             Bytes b = png;
+             b.at(41) = 0xFF; // the first byte of the first data chunk
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectInvalidPicture([&] { platform::decodePng(c.bytes); });
+        expectInvalidPicture([&] { platform::decodePictureFile(c.bytes); });
+    }
+}
+
+// --- Resampling -------------------------------------------------------------------------------
+
+Image row(std::vector<std::uint32_t> pixels) {
+    const int width = static_cast<int>(pixels.size());
+    return Image{width, 1, std::move(pixels)};
+}
+
+constexpr std::uint32_t grey(std::uint32_t level, std::uint32_t alpha = 255) {
+    return alpha << 24 | level << 16 | level << 8 | level;
+}
+
+TEST(Resampled, AveragesWhatEachPixelCoversAndInterpolatesWhenLarger) {
+    const struct {
+        const char* name;
+        Image source;
+        int width;
+        int height;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        {"halved: each pixel the mean of its two",
+         row({grey(0), grey(0), grey(200), grey(200)}),
+         2,
+         1,
+         {grey(0), grey(200)}},
+        {"to two thirds: shares of one and a half pixels",
+         row({grey(0), grey(90), grey(180)}),
+         2,
+         1,
+         {grey(30), grey(150)}},
+        {"a checker to one pixel: its grey, no pixel of it picked",
+         Image{2, 2, {grey(0), grey(255), grey(255), grey(0)}},
+         1,
+         1,
+         {grey(128)}},
+        {"doubled: between the pixels, the edges held",
+         row({grey(0), grey(200)}),
+         4,
+         1,
+         {grey(0), grey(50), grey(150), grey(200)}},
+        {"down one way and up the other",
+         Image{2, 1, {grey(100), grey(200)}},
+         1,
+         2,
+         {grey(150), grey(150)}},
+        {"the same size: unchanged",
+         row({grey(7), grey(9, 0) & 0u, grey(11, 128)}),
+         3,
+         1,
+         {grey(7), 0u, grey(11, 128)}},
+        // A transparent neighbour lends no colour: red half covered, not dark red.
+        {"transparency weighs the colours", row({0xFFFF0000u, 0x00000000u}), 1, 1, {0x80FF0000u}},
+        {"wholly transparent stays empty", row({0u, 0u, 0u, 0u}), 2, 1, {0u, 0u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image image = platform::resampled(c.source, c.width, c.height);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.pixels, c.expected);
+    }
+}
+
+TEST(Resampled, TheLogoMadeSmallerFromItsSharperVersionKeepsItsColours) {
+    // The 96-DPI logo and its version at three times the size brought down to it agree but for
+    // the edges' anti-aliasing: a sharper source is the same drawing.
+    const Image stored = decodeBitmap(embeddedFile(ImageId::Logo));
+    const Image made = platform::resampled(
+        platform::decodePng(platform::embeddedSharperFiles(ImageId::Logo).at(1)), 224, 96);
+    ASSERT_EQ(made.pixels.size(), stored.pixels.size());
+    long total = 0;
+    for (std::size_t i = 0; i < stored.pixels.size(); ++i) {
+        for (const int shift : {0, 8, 16}) {
+            total += std::abs(static_cast<int>(stored.pixels[i] >> shift & 0xFF) -
+                              static_cast<int>(made.pixels[i] >> shift & 0xFF));
+        }
+    }
+    const double meanDifference = static_cast<double>(total) / (3.0 * 224 * 96);
+    EXPECT_LT(meanDifference, 4.0);
 }
 
 // --- Decoding the committed pictures ----------------------------------------------------------
