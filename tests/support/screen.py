@@ -124,6 +124,13 @@ def ppm_picture(ppm):
     return Picture(width, height, ppm[match.end():])
 
 
+def png_picture(path):
+    """A Picture of a PNG file."""
+    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                         check=True, timeout=60).stdout
+    return ppm_picture(ppm)
+
+
 def accepts_clients(number):
     """Whether the X server of a display answers on its socket: under load a server may report
     that it is ready a moment before a client can reach it."""

@@ -19,6 +19,7 @@ import screen  # noqa: E402
 from main_window import (BANNER, BLACK, BLUE, BUTTON, BUTTON_FACE, FRAME1, FRAME2,  # noqa: E402
                          LABEL1, LIGHT_BOX, LOGO, MAIN_TITLE, MAIN_TITLE_PATTERN, NOTES,
                          PLAIN_AREAS, WINDOW)
+import window_look  # noqa: E402
 from screen import inset, pixel_rect, pixels, text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
@@ -51,58 +52,45 @@ class VirtualDisplay(screen.VirtualDisplay):
 
 def notes_shown(display, window, dpi):
     picture = display.capture(window)
-    return picture if picture.dark_rows(inset(pixel_rect(NOTES, dpi), 3)) else None
+    return picture if window_look.notes_shown(picture, dpi) else None
 
 
 class MainWindowLayout(unittest.TestCase):
-    """The window as it shows: size, place, properties and colours at two DPIs."""
+    """The window as it shows at each DPI: the 96-DPI design scaled, its size, its place and
+    its properties."""
 
-    def check_layout(self, display, window, dpi, expected_size):
-        x, y, width, height = display.geometry(window)
-        self.assertLessEqual(abs(width - expected_size[0]), 1, (width, height))
-        self.assertLessEqual(abs(height - expected_size[1]), 1, (width, height))
+    # The DPIs, each with or without a window manager (the client area is the same either way).
+    CASES = [(72, False), (96, False), (120, True), (144, True), (192, False), (288, True)]
 
-        picture = wait_until(lambda: notes_shown(display, window, dpi), START_TIMEOUT,
-                             "the general notes")
-        saved = display.save(window, "pravelon-%d" % dpi)
-        context = "at %d DPI (picture: %s)" % (dpi, saved)
+    def test_the_design_scaled_at_each_dpi(self):
+        self.assertEqual(tuple(dpi for dpi, _ in self.CASES), window_look.LINUX_DPIS)
+        for dpi, window_manager in self.CASES:
+            with self.subTest(dpi=dpi), \
+                    VirtualDisplay(dpi=dpi, window_manager=window_manager) as display:
+                process = display.start(PROGRAM)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                expected = window_look.client_size(dpi)
+                _, _, width, height = display.geometry(window)
+                self.assertEqual((width, height), expected)
+                picture = wait_until(
+                    lambda: self.whole_notes(display, window, dpi), START_TIMEOUT,
+                    "the eight lines of notes")
+                saved = display.save(window, "pravelon-%d" % dpi)
+                window_look.check_look(self, picture, dpi, "at %d DPI (picture: %s)" % (dpi, saved))
+                display.xdotool("key", "Return")
+                self.assertEqual(ended(process), 0)
 
-        for area in PLAIN_AREAS:
-            self.assertEqual(picture.share_of(pixel_rect(area, dpi), WINDOW), 1.0,
-                             "window surface %s %s" % (area, context))
-        self.assertGreater(picture.share_of(inset(pixel_rect(LABEL1, dpi), 3), LIGHT_BOX), 0.5,
-                           "Label1 " + context)
-        self.assertGreater(picture.share_of(inset(pixel_rect(NOTES, dpi), 3), LIGHT_BOX), 0.5,
-                           "ScrittaNoteGenerali " + context)
-        self.assertGreater(picture.share_of(inset(pixel_rect(BUTTON, dpi), 4), BUTTON_FACE), 0.4,
-                           "TastoChiudi " + context)
-        banner = pixel_rect(BANNER, dpi)
-        self.assertGreater(picture.count_of(banner, BLUE), 100, "blue banner " + context)
-        self.assertGreater(picture.count_of(banner, BLACK), 100, "black banner " + context)
-        # The frames cover the banner's lowest rows: none of its colour below their top edge.
-        below = pixel_rect((BANNER[0], 900, BANNER[2], 90), dpi)
-        self.assertEqual(picture.count_of(below, BLUE), 0, "frames over the banner " + context)
-        # The logo's 224 x 96 pixels are mostly not the window's grey.
-        logo = [c for _, _, c in picture.region(inset(pixel_rect(LOGO, dpi), 2))]
-        self.assertGreater(sum(1 for c in logo if c != WINDOW), 224 * 96 // 2, "the logo " + context)
-        for frame in (FRAME1, FRAME2):
-            fx, fy, fw, fh = pixel_rect(frame, dpi)
-            bottom_strip = (fx + 4, fy + fh - 5, fw - 8, 2)
-            self.assertEqual(picture.share_of(bottom_strip, WINDOW), 1.0,
-                             "inside the frame %s %s" % (frame, context))
-
-        # Eight lines of notes, each on one line of the box, all inside it.
-        box = inset(pixel_rect(NOTES, dpi), 2)
-        lines = text_lines(picture.dark_rows(box))
-        self.assertEqual(len(lines), 8, "lines of notes %s: %s" % (context, lines))
-        self.assertLess(lines[-1][1], box[1] + box[3] - 1, context)
-        return x, y, width, height
+    @staticmethod
+    def whole_notes(display, window, dpi):
+        picture = display.capture(window)
+        return picture if len(window_look.notes_lines(picture, dpi)) >= 8 else None
 
     def test_96_dpi_without_window_manager(self):
         with VirtualDisplay(dpi=96) as display:
             process = display.start(PROGRAM)
             window = display.find_window(MAIN_TITLE_PATTERN, process)
-            x, y, width, height = self.check_layout(display, window, 96, (738, 545))
+            x, y, width, height = display.geometry(window)
+            self.assertEqual((width, height), (738, 545))
             # Centred on the 1280 x 1024 screen.
             self.assertLessEqual(abs(x + width / 2 - 640), 2)
             self.assertLessEqual(abs(y + height / 2 - 512), 2)
@@ -119,11 +107,19 @@ class MainWindowLayout(unittest.TestCase):
             display.xdotool("key", "Return")
             self.assertEqual(ended(process), 0)
 
-    def test_144_dpi_from_the_screen_under_openbox(self):
-        with VirtualDisplay(dpi=144, window_manager=True) as display:
+    def test_the_same_pixels_as_the_screenshot_at_96_dpi(self):
+        # The README's picture is the window at 96 DPI under openbox; its client area is the
+        # picture less the frame, which the window manager draws.
+        with VirtualDisplay(dpi=96, window_manager=True) as display:
             process = display.start(PROGRAM)
             window = display.find_window(MAIN_TITLE_PATTERN, process)
-            self.check_layout(display, window, 144, (1107, 818))
+            picture = wait_until(lambda: self.whole_notes(display, window, 96), START_TIMEOUT,
+                                 "the eight lines of notes")
+            reference = screen.png_picture(SCREENSHOT)
+            frame_x, frame_y = find_client(reference, picture)
+            saved = display.save(window, "pravelon-96-against-the-screenshot")
+            self.assertIsNotNone(frame_x, "the window is not in %s (picture: %s)"
+                                 % (SCREENSHOT, saved))
             display.xdotool("key", "Return")
             self.assertEqual(ended(process), 0)
 
@@ -135,6 +131,24 @@ class MainWindowLayout(unittest.TestCase):
             self.assertEqual((width, height), (1107, 818))
             display.xdotool("key", "Return")
             self.assertEqual(ended(process), 0)
+
+
+SCREENSHOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                          "docs", "screenshot-linux.png")
+
+
+def find_client(reference, picture):
+    """Where picture lies in reference pixel for pixel: (x, y), or (None, None)."""
+    for y in range(0, reference.height - picture.height + 1):
+        for x in range(0, reference.width - picture.width + 1):
+            if reference.data[(y * reference.width + x) * 3:][:picture.width * 3] != \
+                    picture.data[:picture.width * 3]:
+                continue
+            if all(reference.data[((y + r) * reference.width + x) * 3:][:picture.width * 3]
+                   == picture.data[r * picture.width * 3:(r + 1) * picture.width * 3]
+                   for r in range(picture.height)):
+                return x, y
+    return None, None
 
 
 class MainWindowInput(unittest.TestCase):
@@ -302,8 +316,7 @@ class ErrorMessageBox(unittest.TestCase):
 
 def focus_mark(picture, dpi=96):
     """How many dots of the button's focus mark show on the top of its ring, 4 pixels in."""
-    x, y, width, _ = pixel_rect(BUTTON, dpi)
-    return sum(1 for _, _, c in picture.region((x + 4, y + 4, width - 8, 1)) if c == BLACK)
+    return len(window_look.focus_dots(picture, dpi))
 
 
 def focused_window(display):
