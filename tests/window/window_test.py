@@ -16,9 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import screen  # noqa: E402
-from main_window import (BANNER, BLACK, BLUE, BUTTON, BUTTON_FACE, FRAME1, FRAME2,  # noqa: E402
-                         LABEL1, LIGHT_BOX, LOGO, MAIN_TITLE, MAIN_TITLE_PATTERN, NOTES,
-                         PLAIN_AREAS, WINDOW)
+from main_window import BUTTON, MAIN_TITLE, MAIN_TITLE_PATTERN, NOTES  # noqa: E402
 import window_look  # noqa: E402
 from screen import inset, pixel_rect, pixels, text_lines, wait_until  # noqa: E402
 

@@ -23,13 +23,14 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import screen  # noqa: E402
-from main_window import (BANNER, BLACK, BLUE, BUTTON, BUTTON_FACE, LABEL1,  # noqa: E402
-                         LIGHT_BOX, LOGO, MAIN_TITLE, MAIN_TITLE_PATTERN, NOTES, PLAIN_AREAS,
-                         WINDOW)
+import window_look  # noqa: E402
+from main_window import (BLACK, BUTTON, BUTTON_FACE, LIGHT_BOX, MAIN_TITLE,  # noqa: E402
+                         MAIN_TITLE_PATTERN, NOTES)
 from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
+DPI_CHANGE = None  # the program whose window is told that its DPI changed
 PREFIXES = None  # the folder of the template prefix and the tests' own
 
 # Limits against hangs only; nothing here measures speed.
@@ -142,6 +143,12 @@ class WineDisplay(screen.VirtualDisplay):
         self.end_wine()
 
 
+def whole_notes(display, window, dpi):
+    """A picture of the window once all eight lines of its notes show."""
+    picture = notes_shown(display, window, dpi)
+    return picture if picture and len(window_look.notes_lines(picture, dpi)) >= 8 else None
+
+
 def notes_shown(display, window, dpi=96):
     """A picture of the window once it is painted and its notes are in: the notes box light,
     with text in it (an X window not yet painted is black, which would pass for text)."""
@@ -165,59 +172,46 @@ class MainWindow(unittest.TestCase):
         picture = wait_until(lambda: notes_shown(display, window), START_TIMEOUT, "the notes")
         return process, window, picture
 
-    def test_layout_and_colours(self):
-        with WineDisplay() as display:
-            process, window, picture = self.start(display)
-            _, _, width, height = display.geometry(window)
-            self.assertEqual((width, height), (738, 545), "the client area")
-            self.assertEqual((picture.width, picture.height), (738, 545))
-            saved = display.save(window, "pravelon-windows")
-            context = "(picture: %s)" % saved
-
-            for area in PLAIN_AREAS:
-                self.assertEqual(picture.share_of(pixel_rect(area), WINDOW), 1.0,
-                                 "window surface %s %s" % (area, context))
-            self.assertGreater(picture.share_of(inset(pixel_rect(LABEL1), 3), LIGHT_BOX), 0.5,
-                               "Label1 " + context)
-            self.assertGreater(picture.share_of(inset(pixel_rect(NOTES), 3), LIGHT_BOX), 0.5,
-                               "ScrittaNoteGenerali " + context)
-            self.assertGreater(picture.share_of(inset(pixel_rect(BUTTON), 4), BUTTON_FACE), 0.4,
-                               "TastoChiudi " + context)
-            banner = pixel_rect(BANNER)
-            self.assertGreater(picture.count_of(banner, BLUE), 100, "blue banner " + context)
-            self.assertGreater(picture.count_of(banner, BLACK), 100, "black banner " + context)
-            logo = [c for _, _, c in picture.region(inset(pixel_rect(LOGO), 3))]
-            self.assertGreater(sum(1 for c in logo if c != WINDOW) / len(logo), 0.5,
-                               "the logo " + context)
-            # Eight lines of notes, each on one line of the box.
-            box = inset(pixel_rect(NOTES), 2)
-            lines = text_lines(picture.dark_rows(box))
-            self.assertEqual(len(lines), 8, "lines of notes %s: %s" % (context, lines))
-
-            properties = display.run(["xprop", "-id", window])
-            self.assertIn('_NET_WM_NAME(UTF8_STRING) = "%s"' % MAIN_TITLE, properties)
-            display.xdotool("key", "Return")
-            self.assertEqual(ended(process), 0)
-
-    def test_144_dpi(self):
-        # The system's DPI setting, in this test's own prefix: the program lays itself out at it.
-        # (Wine tells every program the real DPI; on Windows the manifest's DPI awareness,
+    def test_the_design_scaled_at_each_dpi(self):
+        # The system's DPI setting, in each case's own prefix: the program lays itself out at
+        # it. (Wine tells every program the real DPI; on Windows the manifest's DPI awareness,
         # which the PE test checks, is what makes it so.)
-        with WineDisplay() as display:
-            display.set_logical_dpi(144)
-            process = display.start(PROGRAM)
+        for dpi in window_look.WINE_DPIS:
+            with self.subTest(dpi=dpi), WineDisplay(dpi=dpi) as display:
+                if dpi != 96:
+                    display.set_logical_dpi(dpi)
+                process = display.start(PROGRAM)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                _, _, width, height = display.geometry(window)
+                self.assertEqual((width, height), window_look.client_size(dpi), "the client area")
+                picture = wait_until(lambda: whole_notes(display, window, dpi), START_TIMEOUT,
+                                     "the eight lines of notes")
+                saved = display.save(window, "pravelon-windows-%d" % dpi)
+                window_look.check_look(self, picture, dpi,
+                                       "at %d DPI (picture: %s)" % (dpi, saved))
+                if dpi == 96:
+                    properties = display.run(["xprop", "-id", window])
+                    self.assertIn('_NET_WM_NAME(UTF8_STRING) = "%s"' % MAIN_TITLE, properties)
+                display.xdotool("key", "--window", window, "Return")
+                self.assertEqual(ended(process), 0)
+
+    def test_a_change_of_dpi_lays_the_window_out_again(self):
+        # A program that runs the real start-up and, once the window shows, sends it the
+        # message a monitor of 192 DPI brings, with the rectangle the system would suggest.
+        with WineDisplay(dpi=192) as display:
+            process = display.start(DPI_CHANGE)
             window = display.find_window(MAIN_TITLE_PATTERN, process)
-            _, _, width, height = display.geometry(window)
-            self.assertLessEqual(abs(width - 1107), 1, (width, height))
-            self.assertLessEqual(abs(height - 818), 1, (width, height))
-            notes = inset(pixel_rect(NOTES, 144), 3)
-            picture = wait_until(lambda: notes_shown(display, window, 144), START_TIMEOUT,
-                                 "the notes")
-            saved = display.save(window, "pravelon-windows-144")
-            lines = text_lines(picture.dark_rows(notes))
-            self.assertEqual(len(lines), 8, "lines of notes at 144 DPI (picture: %s)" % saved)
-            self.assertGreater(picture.share_of(inset(pixel_rect(BUTTON, 144), 6), BUTTON_FACE),
-                               0.4, saved)
+            expected = window_look.client_size(192)
+            wait_until(lambda: display.geometry(window)[2:] == expected, START_TIMEOUT,
+                       "the client area at 192 DPI")
+            picture = wait_until(lambda: whole_notes(display, window, 192), START_TIMEOUT,
+                                 "the eight lines of notes at 192 DPI")
+            saved = display.save(window, "pravelon-windows-dpi-changed")
+            window_look.check_look(self, picture, 192, "after the change (picture: %s)" % saved)
+            # The frame stands where the system suggested: its top-left at (100, 80), the client
+            # area just inside it.
+            x, y, _, _ = display.geometry(window)
+            self.assertTrue(100 <= x < 140 and 80 <= y < 160, (x, y))
             display.xdotool("key", "--window", window, "Return")
             self.assertEqual(ended(process), 0)
 
@@ -416,8 +410,9 @@ class FirstActivationAfterABox(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, ERRORBOX, PREFIXES
+    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
+    DPI_CHANGE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_dpi_change.exe")
     PREFIXES = os.path.abspath(os.environ.get("PRAVELON_WINE_PREFIXES")
                                or os.path.join(os.path.dirname(PROGRAM), "wine-window-prefixes"))
     prepare_template()
