@@ -252,6 +252,29 @@ class WithoutDisplay(unittest.TestCase):
         self.assertIn("CHIAMARE L'ASSISTENZA", text)
 
 
+def box_text_area(picture, dpi=96):
+    """Where a message box's text is: right of its sign, above its button and margins."""
+    return (picture.width // 8, 0, picture.width, picture.height - window_look.scaled(50, dpi))
+
+
+def box_sign_area(picture, dpi=96):
+    return (0, 0, picture.width // 8, picture.height - window_look.scaled(50, dpi))
+
+
+def box_painted(display, window, dpi=96):
+    picture = display.capture(window)
+    return picture if picture.dark_rows(box_text_area(picture, dpi)) else None
+
+
+def sign_width(picture, dpi):
+    """How wide the sign's drawing is: the columns of the sign's area that are not all the
+    box's grey."""
+    x0, y0, width, height = box_sign_area(picture, dpi)
+    columns = [x for x in range(x0, x0 + width)
+               if any(picture.at(x, y) != (192, 192, 192) for y in range(y0, y0 + height))]
+    return max(columns) - min(columns) + 1 if columns else 0
+
+
 class ErrorMessageBox(unittest.TestCase):
     """The error routine's box, shown for real: its title, its lines, its one button."""
 
@@ -261,33 +284,35 @@ class ErrorMessageBox(unittest.TestCase):
         return process, window
 
     def test_title_and_lines(self):
-        with VirtualDisplay(window_manager=True) as display:
-            process, window = self.start(display)
-            properties = display.run(["xprop", "-id", window])
-            self.assertIn('WM_NAME(STRING) = "VARELO"', properties)
-            self.assertIn('_NET_WM_NAME(UTF8_STRING) = "VARELO"', properties)
-            self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", properties)
+        # At 96 DPI and at twice that: the box, its sign and its button scale alike.
+        for dpi in (96, 192):
+            with self.subTest(dpi=dpi), \
+                    VirtualDisplay(dpi=dpi, window_manager=True) as display:
+                process, window = self.start(display)
+                properties = display.run(["xprop", "-id", window])
+                self.assertIn('WM_NAME(STRING) = "VARELO"', properties)
+                self.assertIn('_NET_WM_NAME(UTF8_STRING) = "VARELO"', properties)
+                self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", properties)
 
-            # The box is mapped before it is painted: wait for its text to show.
-            def painted():
-                picture = display.capture(window)
-                area = (picture.width // 8, 0, picture.width, picture.height - 50)
-                return picture if picture.dark_rows(area) else None
+                # The box is mapped before it is painted: wait for its text to show.
+                picture = wait_until(lambda: box_painted(display, window, dpi), START_TIMEOUT,
+                                     "the box to be painted")
+                saved = display.save(window, "pravelon-varelo-%d" % dpi)
+                # The text's two lines beside the sign, above the button and its margins.
+                lines = text_lines(picture.dark_rows(box_text_area(picture, dpi)),
+                                   gap=window_look.scaled(2, dpi))
+                self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
+                # The sign: yellow-ish pixels at the left, 32 pixels at 96 DPI scaled.
+                sign = box_sign_area(picture, dpi)
+                warm = [(x, y) for x, y, (r, g, b) in picture.region(sign) if r > 180 and b < 100]
+                self.assertGreater(len(warm), 20 * (dpi // 96) ** 2, saved)
+                icon = window_look.scaled(32, dpi)
+                self.assertGreaterEqual(sign_width(picture, dpi), icon * 3 // 4, saved)
+                self.assertLessEqual(sign_width(picture, dpi), icon, saved)
 
-            picture = wait_until(painted, START_TIMEOUT, "the box to be painted")
-            saved = display.save(window, "pravelon-varelo")
-            # The text's two lines beside the sign, above the button and its margins.
-            text_area = (picture.width // 8, 0, picture.width, picture.height - 50)
-            lines = text_lines(picture.dark_rows(text_area))
-            self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
-            # The sign: yellow-ish pixels at the left.
-            sign = (0, 0, picture.width // 8, picture.height - 50)
-            warm = sum(1 for _, _, (r, g, b) in picture.region(sign) if r > 180 and b < 100)
-            self.assertGreater(warm, 20, saved)
-
-            self.assertTrue(still_running(process), "the box did not wait")
-            display.xdotool("key", "Return")
-            self.assertEqual(ended(process), 1)
+                self.assertTrue(still_running(process), "the box did not wait")
+                display.xdotool("key", "Return")
+                self.assertEqual(ended(process), 1)
 
     def test_ways_to_close_it(self):
         cases = [
