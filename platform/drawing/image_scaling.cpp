@@ -3,7 +3,6 @@
 #include "platform/drawing/image.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -50,26 +49,48 @@ std::vector<Tap> tapsFor(int sourceLength, int targetLength) {
     return taps;
 }
 
-using Premultiplied = std::array<float, 4>; // alpha, and red, green, blue times alpha
-
-Premultiplied premultiplied(std::uint32_t pixel) {
-    const float alpha = static_cast<float>(pixel >> 24) / 255.0f;
-    return {alpha, static_cast<float>(pixel >> 16 & 0xFF) * alpha,
-            static_cast<float>(pixel >> 8 & 0xFF) * alpha,
-            static_cast<float>(pixel & 0xFF) * alpha};
+// Colours weighted by their alpha, four floats a pixel: alpha (0 to 1), then red, green and
+// blue times it (0 to 255).
+void premultiply(std::uint32_t pixel, float* out) {
+    const float alpha = static_cast<float>(pixel >> 24) * (1.0f / 255.0f);
+    out[0] = alpha;
+    out[1] = static_cast<float>(pixel >> 16 & 0xFF) * alpha;
+    out[2] = static_cast<float>(pixel >> 8 & 0xFF) * alpha;
+    out[3] = static_cast<float>(pixel & 0xFF) * alpha;
 }
 
-std::uint32_t straight(const Premultiplied& value) {
-    const float alpha = std::clamp(value[0], 0.0f, 1.0f);
-    const auto alphaByte = static_cast<std::uint32_t>(std::lround(alpha * 255.0f));
-    if (alphaByte == 0) {
+// Nearest byte to a value from 0 to 255 (or a little outside it, from rounding).
+std::uint32_t toByte(float value) {
+    const int rounded = static_cast<int>(value + 0.5f);
+    return static_cast<std::uint32_t>(std::clamp(rounded, 0, 255));
+}
+
+std::uint32_t straight(const float* value) {
+    const std::uint32_t alpha = toByte(value[0] * 255.0f);
+    if (alpha == 0) {
         return 0;
     }
-    auto channel = [alpha](float premultipliedValue) {
-        return static_cast<std::uint32_t>(
-            std::clamp(std::lround(premultipliedValue / alpha), 0L, 255L));
-    };
-    return alphaByte << 24 | channel(value[1]) << 16 | channel(value[2]) << 8 | channel(value[3]);
+    const float unweigh = 1.0f / value[0];
+    return alpha << 24 | toByte(value[1] * unweigh) << 16 | toByte(value[2] * unweigh) << 8 |
+           toByte(value[3] * unweigh);
+}
+
+// One source row resampled across by `taps` into `out` (four floats a target pixel).
+void resampleRow(const std::uint32_t* row, const std::vector<Tap>& taps, float* out) {
+    for (const Tap& tap : taps) {
+        float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        const std::uint32_t* pixel = row + tap.first;
+        for (const float weight : tap.weights) {
+            float value[4];
+            premultiply(*pixel++, value);
+            for (std::size_t c = 0; c < 4; ++c) {
+                sum[c] += value[c] * weight;
+            }
+        }
+        for (std::size_t c = 0; c < 4; ++c) {
+            *out++ = sum[c];
+        }
+    }
 }
 
 } // namespace
@@ -83,39 +104,27 @@ Image resampled(const Image& source, int width, int height) {
     }
     const auto sourceWidth = static_cast<std::size_t>(source.width);
     const auto targetWidth = static_cast<std::size_t>(width);
-    // Across first, into rows of the target's width, then down.
     const std::vector<Tap> across = tapsFor(source.width, width);
-    std::vector<Premultiplied> rows(targetWidth * static_cast<std::size_t>(source.height));
-    for (std::size_t y = 0; y < static_cast<std::size_t>(source.height); ++y) {
-        const std::uint32_t* row = source.pixels.data() + y * sourceWidth;
-        for (std::size_t x = 0; x < targetWidth; ++x) {
-            Premultiplied sum{};
-            const Tap& tap = across[x];
-            for (std::size_t i = 0; i < tap.weights.size(); ++i) {
-                const Premultiplied value =
-                    premultiplied(row[static_cast<std::size_t>(tap.first) + i]);
-                for (std::size_t c = 0; c < 4; ++c) {
-                    sum[c] += value[c] * tap.weights[i];
-                }
-            }
-            rows[y * targetWidth + x] = sum;
-        }
-    }
     const std::vector<Tap> down = tapsFor(source.height, height);
+    // Row by row of the target: the source rows it is made of, each resampled across, weighed
+    // and added up. Only two rows are kept besides the picture itself.
+    std::vector<float> row(4 * targetWidth);
+    std::vector<float> sum(4 * targetWidth);
     Image image{width, height,
                 std::vector<std::uint32_t>(targetWidth * static_cast<std::size_t>(height))};
-    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-        const Tap& tap = down[y];
-        for (std::size_t x = 0; x < targetWidth; ++x) {
-            Premultiplied sum{};
-            for (std::size_t i = 0; i < tap.weights.size(); ++i) {
-                const Premultiplied& value =
-                    rows[(static_cast<std::size_t>(tap.first) + i) * targetWidth + x];
-                for (std::size_t c = 0; c < 4; ++c) {
-                    sum[c] += value[c] * tap.weights[i];
-                }
+    std::uint32_t* target = image.pixels.data();
+    for (const Tap& tap : down) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (std::size_t i = 0; i < tap.weights.size(); ++i) {
+            const std::size_t sourceRow = static_cast<std::size_t>(tap.first) + i;
+            resampleRow(source.pixels.data() + sourceRow * sourceWidth, across, row.data());
+            const float weight = tap.weights[i];
+            for (std::size_t f = 0; f < sum.size(); ++f) {
+                sum[f] += row[f] * weight;
             }
-            image.pixels[y * targetWidth + x] = straight(sum);
+        }
+        for (std::size_t x = 0; x < targetWidth; ++x) {
+            *target++ = straight(&sum[4 * x]);
         }
     }
     return image;
