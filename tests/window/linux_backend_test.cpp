@@ -2,6 +2,7 @@
 // DPI, the fonts fontconfig picks, and the message box's layout; and, when the tests are run on
 // an X display (on_display.py), the making of a window and its fonts.
 #include "platform/drawing/renderer.h"
+#include "platform/linux/font_pattern.h"
 #include "platform/linux/fonts.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/message_box_form.h"
@@ -176,6 +177,39 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiCase{"xft_garbage", std::nullopt, "abc", 1920, 339, 144}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct MatchedFont {
+    std::string family;
+    std::string style;
+    std::string file;
+};
+
+// What fontconfig picks for a request, without a display (the X back end matches the same
+// pattern with the display's defaults added).
+MatchedFont matchFont(const platform::FontRequest& request) {
+    FcPattern* pattern = platform::linux_backend::createFontPattern(request);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    MatchedFont matched;
+    if (match == nullptr) {
+        return matched;
+    }
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) {
+        matched.family = reinterpret_cast<const char*>(value);
+    }
+    if (FcPatternGetString(match, FC_STYLE, 0, &value) == FcResultMatch) {
+        matched.style = reinterpret_cast<const char*>(value);
+    }
+    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
+        matched.file = reinterpret_cast<const char*>(value);
+    }
+    FcPatternDestroy(match);
+    return matched;
+}
+
 struct FontCase {
     const char16_t* family;
     int weight;
@@ -195,7 +229,7 @@ TEST(Fonts, EachDesignFamilyFindsItselfOrItsChosenTwin) {
     };
     for (const FontCase& c : cases) {
         const platform::FontRequest request{c.family, 15, c.weight, c.italic};
-        const auto matched = platform::linux_backend::matchFont(request);
+        const auto matched = matchFont(request);
         SCOPED_TRACE(platform::toUtf8(c.family) + " -> " + matched.family + " " + matched.style +
                      " (" + matched.file + ")");
         EXPECT_NE(std::find(c.acceptedFamilies.begin(), c.acceptedFamilies.end(), matched.family),
