@@ -17,6 +17,10 @@
 // calls it again only when formLoaded() is false.
 #pragma once
 
+#ifdef PRAVELON_PROGRAM_MODULE
+#error "the program's modules use runtime.h, never the back end"
+#endif
+
 #include "platform/drawing/form.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/error_state.h"

@@ -3,6 +3,10 @@
 // scripted double (platform/testing) does, and so do the error-box test programs.
 #pragma once
 
+#ifdef PRAVELON_PROGRAM_MODULE
+#error "the program's modules use runtime.h, never the tests' observer"
+#endif
+
 namespace platform {
 
 class RunObserver {
