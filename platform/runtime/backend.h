@@ -40,10 +40,10 @@ class Backend {
     // Modal: shows the box (one OK button; the style's icon part chooses the sign, the stop
     // sign for 16, the exclamation sign for the others) and returns when the user has closed
     // it. It runs a nested event loop meanwhile: the main window keeps painting, but its input
-    // is held and its close button does nothing; when the box closes and the main window is
-    // active again, its activation handler runs before messageBox returns (so a handler that
-    // shows a box can be entered again through activation). Boxes nest: one shown from such a
-    // handler runs its own loop inside this one.
+    // is held, its close button does nothing and no handler of the program runs. As the box
+    // closes the main window becomes active again and its activation handler runs (inside
+    // messageBox, or from the event loop once the focus is back): an activation handler that
+    // shows a box is so entered again. A box shown from within a box's loop nests in it.
     // Win32: raises 7 (out of memory) when the system cannot show the box.
     // X: never raises: without a display, or when the box cannot be made (no font, the server
     // refused its window), it writes the title and text to standard error instead.
