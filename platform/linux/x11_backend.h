@@ -1,5 +1,6 @@
-// The Linux back end: Xlib and Xft, no toolkit. One main window drawn by the form renderer into
-// an off-screen pixmap, a message box of its own drawn the same way, and the event loop.
+// The Linux back end: Xlib and Xft, no toolkit. It owns the connection, the drawing layer
+// (drawing.h), the main window (main_window.h) while it is open, and the message box
+// (message_box_window.h) while one is up; the event loop hands each event to the window it is for.
 //
 // Contract: connect() before installing it; without a display the program reports it on
 // standard error (noDisplayMessage) and ends before loading any window, and a message box is
@@ -14,6 +15,10 @@
 #include <string>
 
 namespace platform::linux_backend {
+
+struct X11Connection;
+class Drawing;
+class MainWindow;
 
 class X11Backend : public Backend {
   public:
@@ -47,12 +52,16 @@ class X11Backend : public Backend {
     [[noreturn]] void terminate(ExitStatus status) override;
     void reportUnhandledError(const ErrorInfo& error) override;
 
-    struct Impl;
-
   private:
     const ShortDateForm& dateForm();
+    // The pointer last set, on the main window; waiting, before the program waits for events.
+    void applyPointer(bool waiting = false);
+    void closeDisplay();
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<X11Connection> x_;
+    std::unique_ptr<Drawing> drawing_;
+    std::unique_ptr<MainWindow> main_;
+    bool mainLoaded_ = false;
     std::optional<ShortDateForm> dateForm_;
 };
 
