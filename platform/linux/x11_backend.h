@@ -1,6 +1,11 @@
-// The Linux back end: Xlib and Xft, no toolkit. It owns the connection, the drawing layer
-// (drawing.h), the main window (main_window.h) while it is open, and the message box
-// (message_box_window.h) while one is up; the event loop hands each event to the window it is for.
+// The Linux back end: Xlib and Xft, no toolkit.
+//
+// Who owns what: this object owns the connection (x11_connection.h), the drawing layer
+// (drawing.h: fonts, pictures, the pointer, the windows' off-screen surfaces) and the main window
+// while it is open (main_window.h: its events, its focus and activation). A message box
+// (message_box_window.h) lives while messageBox() runs and owns its own event loop; events for
+// the main window meanwhile go to it, which ignores its input until the box closes. Both windows
+// are a FormWindow (form_window.h): painted by the form renderer, with one button.
 //
 // Contract: connect() before installing it; without a display the program reports it on
 // standard error (noDisplayMessage) and ends before loading any window, and a message box is

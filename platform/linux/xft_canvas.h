@@ -57,7 +57,8 @@ class XftCanvas : public Canvas {
     int textWidth(const FontRequest& font, TextView run) override;
     void drawText(const FontRequest& font, TextView run, int x, int top, Rgb colour) override;
     // The image is uploaded to the server once and drawn from there after: it must stay
-    // unchanged, at its address, for the canvas' life (the back end's PictureCache keeps them so).
+    // unchanged, at its address, for the canvas' life (the drawing layer's PictureCache keeps them
+    // so).
     void drawImage(const Image& image, int x, int y) override;
 
   private:
