@@ -14,7 +14,8 @@ add_library(pravelon_linux STATIC
   platform/linux/window_properties.cpp
   platform/linux/x11_backend.cpp
   platform/linux/x11_connection.cpp
-  platform/linux/xft_canvas.cpp)
+  platform/linux/xft_canvas.cpp
+  platform/linux/xft_fonts.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
 
 add_executable(pravelon platform/linux/main.cpp)
