@@ -164,12 +164,13 @@ std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Dr
             raiseError(error_number::OutOfMemory);
         }
     }
+    Canvas& canvas = window->surface->canvas();
 
     setWindowProperties(connection, images, window->id,
                         WindowProperties{placement.title, form.icon, placement.owner,
                                          placement.dialog, placement.x, placement.y, window->width,
                                          window->height});
-    window->renderer->paint(window->surface->canvas(), window->state);
+    window->renderer->paint(canvas, window->state);
     window->painted = window->state;
     return window;
 }
