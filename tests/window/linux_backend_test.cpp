@@ -27,10 +27,10 @@
 #include <vector>
 
 // After GoogleTest's header, which names a type None: the X headers define None as a macro.
+#include "platform/linux/drawing.h"
 #include "platform/linux/form_window.h"
 #include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_connection.h"
-#include "platform/linux/xft_canvas.h"
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
@@ -428,11 +428,11 @@ class OnDisplay : public ::testing::Test {
             << "run through on_display.py, on a display of its own";
         platform::linux_backend::installXErrorHandlers();
         ASSERT_TRUE(connection_.open()) << "the display " << display << " cannot be opened";
-        fonts_ = std::make_unique<platform::linux_backend::XftFontCache>(connection_.display,
-                                                                         connection_.screen);
+        drawing_ = std::make_unique<platform::linux_backend::Drawing>(connection_.display,
+                                                                      connection_.screen);
     }
     void TearDown() override {
-        fonts_.reset();
+        drawing_.reset();
         connection_.close();
     }
 
@@ -444,7 +444,7 @@ class OnDisplay : public ::testing::Test {
         form_.clientWidth = 1500;
         form_.clientHeight = 1500;
         return platform::linux_backend::createFormWindow(
-            connection_, *fonts_, pictures_, form_,
+            connection_, *drawing_, form_,
             platform::linux_backend::FormWindowPlacement{form_.caption, 0, false, 0, 0});
     }
 
@@ -452,8 +452,7 @@ class OnDisplay : public ::testing::Test {
     static constexpr XID Unknown = 0x1fffffff;
 
     platform::linux_backend::X11Connection connection_;
-    std::unique_ptr<platform::linux_backend::XftFontCache> fonts_;
-    platform::PictureCache pictures_;
+    std::unique_ptr<platform::linux_backend::Drawing> drawing_;
     platform::FormDescription form_;
 };
 
@@ -496,7 +495,7 @@ TEST_F(OnDisplay, WithoutAnyFontTextRaisesError7EveryTime) {
     const platform::FontRequest request{u"Arial", 15, 400, false};
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            fonts_->font(request);
+            drawing_->fonts().font(request);
             ADD_FAILURE() << "a font was given on a system without fonts";
         } catch (const platform::RuntimeError& error) {
             EXPECT_EQ(error.number(), platform::error_number::OutOfMemory);
