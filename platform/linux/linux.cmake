@@ -3,18 +3,19 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender fontconfig freetype2)
 
 add_library(pravelon_linux STATIC
+  platform/linux/drawing.cpp
   platform/linux/fonts.cpp
   platform/linux/form_window.cpp
-  platform/linux/form_window_input.cpp
   platform/linux/linux_system.cpp
-  platform/linux/main_window_events.cpp
+  platform/linux/main_window.cpp
   platform/linux/message_box_form.cpp
-  platform/linux/message_box_loop.cpp
+  platform/linux/message_box_window.cpp
   platform/linux/program_pointer.cpp
   platform/linux/window_properties.cpp
   platform/linux/x11_backend.cpp
   platform/linux/x11_connection.cpp
-  platform/linux/xft_canvas.cpp)
+  platform/linux/xft_canvas.cpp
+  platform/linux/xft_fonts.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
 
 add_executable(pravelon platform/linux/main.cpp)
