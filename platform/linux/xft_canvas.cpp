@@ -110,14 +110,18 @@ Picture XftCanvas::picture(const Image& image) {
     if (format == nullptr) {
         return 0;
     }
-    // Premultiplied ARGB: a pixel whose alpha is 0 adds nothing to what lies under it.
+    // Premultiplied ARGB: a pixel whose alpha is 0 adds nothing to what lies under it, and one
+    // partly covered (the edge of a picture scaled for the DPI) adds its share.
     std::vector<std::uint32_t> argb(image.pixels.begin(),
                                     image.pixels.begin() + image.width * image.height);
     for (std::uint32_t& pixel : argb) {
-        if ((pixel >> 24) == 0) {
+        const std::uint32_t alpha = pixel >> 24;
+        if (alpha == 0) {
             pixel = 0;
-        } else {
-            pixel |= 0xff000000u;
+        } else if (alpha != 255) {
+            auto weigh = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
+            pixel = alpha << 24 | weigh(pixel >> 16 & 0xFF) << 16 | weigh(pixel >> 8 & 0xFF) << 8 |
+                    weigh(pixel & 0xFF);
         }
     }
     const auto width = static_cast<unsigned>(image.width);

@@ -31,6 +31,7 @@
 #include "platform/linux/form_window.h"
 #include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/xft_canvas.h"
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
@@ -501,6 +502,41 @@ TEST_F(OnDisplay, WithoutAnyFontTextRaisesError7EveryTime) {
             EXPECT_EQ(error.number(), platform::error_number::OutOfMemory);
         }
     }
+}
+
+TEST_F(OnDisplay, APicturesPartlyCoveredPixelsAddTheirShareOverWhatIsUnder) {
+    // The edges of a picture scaled for the DPI are partly covered: drawn over white, half-black
+    // is mid-grey and half-red is pink, not black and red.
+    Display* display = connection_.display;
+    const Pixmap target =
+        XCreatePixmap(display, connection_.root, 4, 1,
+                      static_cast<unsigned>(DefaultDepth(display, connection_.screen)));
+    {
+        platform::linux_backend::XftCanvas canvas(display, connection_.screen, target,
+                                                  drawing_->fonts());
+        canvas.setClip({0, 0, 4, 1});
+        canvas.fillRect({0, 0, 4, 1}, platform::Rgb{255, 255, 255});
+        const platform::Image picture{4, 1, {0xFF000000u, 0x80000000u, 0x00FF0000u, 0x80FF0000u}};
+        canvas.drawImage(picture, 0, 0);
+        XSync(display, False);
+        XImage* image = XGetImage(display, target, 0, 0, 4, 1, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        std::vector<std::uint32_t> shown;
+        for (int x = 0; x < 4; ++x) {
+            shown.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, 0)) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        const std::vector<std::uint32_t> expected = {0x000000, 0x7F7F7F, 0xFFFFFF, 0xFF7F7F};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            for (const int shift : {0, 8, 16}) {
+                EXPECT_LE(std::abs(static_cast<int>(shown[i] >> shift & 0xFF) -
+                                   static_cast<int>(expected[i] >> shift & 0xFF)),
+                          1)
+                    << "pixel " << i << ": " << std::hex << shown[i];
+            }
+        }
+    }
+    XFreePixmap(display, target);
 }
 
 // The pointer that shows at the pointer's place, as the server shows it: its size, hot spot and
