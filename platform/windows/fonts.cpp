@@ -52,10 +52,15 @@ FontCache::FontCache() : measuring_(CreateCompatibleDC(nullptr)) {}
 
 FontCache::~FontCache() {
     DeleteDC(measuring_);
+    clear();
+}
+
+void FontCache::clear() {
     for (const auto& [key, font] : fonts_) {
         DeleteObject(font.handle);
         DeleteObject(font.reference);
     }
+    fonts_.clear();
 }
 
 const std::wstring& FontCache::faceFor(TextView family) {

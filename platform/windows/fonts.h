@@ -37,6 +37,9 @@ class FontCache {
     ~FontCache();
 
     GdiFont& font(const FontRequest& request);
+    // Deletes every font made (after a change of DPI, none of them is asked for again); none
+    // may be selected into a device context then.
+    void clear();
     // The family the system gives the request (the first of fontFamilies that it has).
     const std::wstring& faceFor(TextView family);
     // The pen position before each unit of `run` and after the last (run.size() + 1 values,

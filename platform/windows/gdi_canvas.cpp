@@ -42,6 +42,12 @@ GdiCanvas::~GdiCanvas() {
     DeleteDC(dc_);
 }
 
+void GdiCanvas::releaseFonts() {
+    SelectObject(dc_, originalFont_);
+    selected_ = nullptr;
+    metrics_.clear();
+}
+
 void GdiCanvas::resize(int width, int height) {
     if (bitmap_ != nullptr && width == width_ && height == height_) {
         return;

@@ -21,6 +21,9 @@ class GdiCanvas final : public Canvas {
 
     // Makes the bitmap `width` x `height` (its contents are lost when the size changes).
     void resize(int width, int height);
+    // Lets go of the font in use and of what it knows of the fonts, so that the font cache can
+    // delete them (after a change of DPI).
+    void releaseFonts();
     int width() const { return width_; }
     int height() const { return height_; }
     HDC dc() const { return dc_; }

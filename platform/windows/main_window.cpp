@@ -98,6 +98,16 @@ void MainWindow::fitToClientArea(const POINT* topLeft) {
     }
     SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame the system draws may differ from the one it reckons for the DPI (its metrics
+    // are still those of the old monitor while the window moves): the client area decides.
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int wider = renderer_->clientWidth() - (client.right - client.left);
+    const int taller = renderer_->clientHeight() - (client.bottom - client.top);
+    if (wider != 0 || taller != 0) {
+        SetWindowPos(window_, nullptr, 0, 0, size.cx + wider, size.cy + taller,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
 }
 
 void MainWindow::show() {

@@ -25,6 +25,11 @@ LRESULT MainWindow::onSetCursor(WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
+    // The pictures and fonts of the old DPI are not drawn again: they go before the new ones
+    // are made.
+    canvas_.releaseFonts();
+    fonts_.clear();
+    pictures_.clear();
     layOut(dpi);
     const POINT topLeft{suggested.left, suggested.top};
     fitToClientArea(&topLeft);

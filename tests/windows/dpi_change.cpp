@@ -1,6 +1,7 @@
 // Pravelon.exe's start-up with one thing more, for the window tests: once the window shows (just
 // before the start-up's last step), the window is told, as the system tells it when it moves to
 // another monitor, that its DPI is now 192, with the rectangle the system suggests for it.
+#include "platform/runtime/run_observer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/windows_backend.h"
 #include "startup/MainPravel.h"
@@ -12,10 +13,9 @@ namespace {
 constexpr int LastStep = 52;
 constexpr WORD NewDpi = 192;
 
-class DpiChangeBackend : public platform::windows::WindowsBackend {
+class DpiChange : public platform::RunObserver {
   public:
-    using WindowsBackend::WindowsBackend;
-    void enterStep(int stepNumber) override {
+    void stepEntered(int stepNumber) override {
         if (stepNumber != LastStep) {
             return;
         }
@@ -34,6 +34,8 @@ class DpiChangeBackend : public platform::windows::WindowsBackend {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    static DpiChangeBackend backend(instance);
+    static platform::windows::WindowsBackend backend(instance);
+    static DpiChange observer;
+    platform::setRunObserver(&observer);
     platform::runProgram(Main);
 }
