@@ -164,3 +164,35 @@ TEST(WindowsFonts, EveryLineOfTheNotesFitsItsBox) {
 }
 
 } // namespace
+
+namespace {
+
+// After a change of DPI the window lets go of its fonts: they are deleted, not kept beside the
+// new ones, and text is measured and drawn as before with fonts made afresh.
+TEST_F(GdiCanvasTest, FontsLetGoAreDeletedAndMadeAgainWhenAskedFor) {
+    const FontRequest request{u"Times New Roman", 20, 700, false};
+    const int width = canvas.textWidth(request, u"N O T E");
+    const platform::FontMetrics metrics = canvas.fontMetrics(request);
+    const HFONT before = fonts.font(request).handle;
+    ASSERT_EQ(GetObjectType(before), static_cast<DWORD>(OBJ_FONT));
+
+    canvas.releaseFonts();
+    fonts.clear();
+    EXPECT_EQ(GetObjectType(before), 0u) << "the old font was not deleted";
+
+    EXPECT_EQ(canvas.textWidth(request, u"N O T E"), width);
+    EXPECT_EQ(canvas.fontMetrics(request).ascent, metrics.ascent);
+    EXPECT_EQ(GetObjectType(fonts.font(request).handle), static_cast<DWORD>(OBJ_FONT));
+    canvas.fillRect({0, 0, 40, 30}, Rgb{255, 255, 255});
+    canvas.setClip({0, 0, 40, 30});
+    canvas.drawText(request, u"N", 2, 2, Rgb{0, 0, 0});
+    bool inked = false;
+    for (int y = 0; y < 30 && !inked; ++y) {
+        for (int x = 0; x < 40 && !inked; ++x) {
+            inked = at(x, y) == 0;
+        }
+    }
+    EXPECT_TRUE(inked);
+}
+
+} // namespace
