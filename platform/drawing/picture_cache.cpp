@@ -88,7 +88,10 @@ Image PictureCache::make(ImageId id, int width, int height) const {
         throw RuntimeError(error_number::InvalidPicture);
     }
     const Source& source = sharpestNeeded(sources, width, height);
-    const Image decoded = source.decode();
+    Image decoded = source.decode();
+    if (decoded.width == width && decoded.height == height) {
+        return decoded; // a sharper version at just the size asked for
+    }
     return resampled(decoded, width, height);
 }
 
