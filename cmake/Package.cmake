@@ -30,7 +30,8 @@ if(PRAVELON_SANITIZE OR NOT PRAVELON_DPKG)
 endif()
 execute_process(COMMAND ${PRAVELON_DPKG} --print-architecture OUTPUT_VARIABLE arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(PRAVELON_DEB ${CMAKE_BINARY_DIR}/pravelon_${PRAVELON_PACKAGE_VERSION}_${arch}.deb)
+set(PRAVELON_DEB_NAME pravelon_${PRAVELON_PACKAGE_VERSION}_${arch}.deb)
+set(PRAVELON_DEB ${CMAKE_BINARY_DIR}/${PRAVELON_DEB_NAME})
 set(packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
 file(GLOB theme_icons ${PROJECT_SOURCE_DIR}/resources/icon-theme/*.png)
 add_custom_command(

@@ -20,11 +20,6 @@ DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
 # What strip leaves that no one needs: the compilers' names.
 strip --remove-section=.comment --remove-section=.note "$root/usr/bin/pravelon"
 
-# What the package lists under DEBIAN is made here; the rest is the installed tree.
-find "$root" -type d -exec chmod 0755 {} +
-find "$root" -type f -exec chmod 0644 {} +
-chmod 0755 "$root/usr/bin/pravelon"
-
 mkdir "$work/debian"
 printf 'Source: pravelon\n\nPackage: pravelon\nArchitecture: any\n' >"$work/debian/control"
 shlibs=$(cd "$work" && dpkg-shlibdeps -O -e"$root/usr/bin/pravelon" 2>"$work/shlibdeps.log") || {
@@ -56,7 +51,10 @@ Description: notes on installing the KOV Group software resources
  The program is drawn with Xlib and Xft, reads and writes no file, and ends
  with status 0 when its button is pressed.
 CONTROL
-chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+# The same modes whatever the umask.
+find "$root" -type d -exec chmod 0755 {} +
+find "$root" -type f -exec chmod 0644 {} +
+chmod 0755 "$root/usr/bin/pravelon"
 
 find "$root" -exec touch -h -d "@$epoch" {} +
 SOURCE_DATE_EPOCH=$epoch dpkg-deb --root-owner-group -Zxz -z9 --threads-max=1 --build "$root" \
