@@ -118,6 +118,7 @@ void MainWindow::setCaption(TextView control, const Text& caption) {
     }
     state_.captions[position] = caption;
     invalidate();
+    accessibility().update(*renderer_, state_);
 }
 
 void MainWindow::destroy() {
@@ -212,6 +213,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         onDestroy();
         return 0;
+    case WM_GETOBJECT:
+        if (const LRESULT object = accessibility().answer(wParam, lParam, *renderer_, state_)) {
+            return object;
+        }
+        break;
+    case WindowAccessibility::DefaultActionMessage:
+        click();
+        return 0;
     case WM_NCDESTROY:
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         window_ = nullptr;
@@ -300,6 +309,7 @@ void MainWindow::setFocusMark(bool shown) {
 
 void MainWindow::onFocus() {
     setFocusMark(true); // the button is the one control that takes the focus
+    accessibility().focusGained();
 }
 
 void MainWindow::onLostFocus() {
@@ -321,7 +331,15 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onDestroy() {
+    accessibility_.reset();
     PostQuitMessage(0);
+}
+
+WindowAccessibility& MainWindow::accessibility() {
+    if (!accessibility_) {
+        accessibility_ = std::make_unique<WindowAccessibility>(window_, form_);
+    }
+    return *accessibility_;
 }
 
 void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {

@@ -6,6 +6,7 @@
 #include "platform/drawing/form.h"
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
+#include "platform/windows/accessible.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"
 
@@ -56,6 +57,8 @@ class MainWindow {
     void setFocusMark(bool shown);
     void invalidate();
     void click();
+    // What screen readers are told of the window, made when first needed.
+    WindowAccessibility& accessibility();
 
     const FormDescription& form_;
     HWND window_ = nullptr;
@@ -66,6 +69,7 @@ class MainWindow {
     PictureCache pictures_;
     std::unique_ptr<FormRenderer> renderer_;
     RenderState state_;
+    std::unique_ptr<WindowAccessibility> accessibility_;
     int button_ = -1;       // the control whose activation runs the click handler
     bool dirty_ = true;     // the off-screen bitmap must be painted again
     bool tracking_ = false; // the mouse went down on the button and is held
