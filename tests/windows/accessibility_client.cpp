@@ -32,7 +32,7 @@ bool nameSeen = false;
 std::string utf8(const wchar_t* text) {
     std::string bytes;
     if (text == nullptr) {
-        return bytes;
+        return "\"\"";
     }
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (size > 0) {
