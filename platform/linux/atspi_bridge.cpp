@@ -30,8 +30,10 @@ namespace {
     X(sd_bus_get_timeout)                                                                          \
     X(sd_bus_get_unique_name)                                                                      \
     X(sd_bus_process)                                                                              \
+    X(sd_bus_is_ready)                                                                             \
     X(sd_bus_flush)                                                                                \
     X(sd_bus_add_fallback)                                                                         \
+    X(sd_bus_add_object)                                                                           \
     X(sd_bus_slot_unref)                                                                           \
     X(sd_bus_call_async)                                                                           \
     X(sd_bus_send)                                                                                 \
@@ -91,6 +93,7 @@ const SdBus& sd() {
 
 constexpr const char* PathPrefix = "/org/a11y/atspi/accessible";
 constexpr const char* RootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* CachePath = "/org/a11y/atspi/cache";
 constexpr const char* NullPath = "/org/a11y/atspi/null";
 constexpr const char* Registry = "org.a11y.atspi.Registry";
 
@@ -276,6 +279,8 @@ struct AtspiBridge::State {
     sd_bus* session = nullptr; // only while it is asked for the accessibility bus
     sd_bus* bus = nullptr;     // the accessibility bus
     sd_bus_slot* objects = nullptr;
+    sd_bus_slot* cache = nullptr;
+    bool embedPending = false; // Embed goes once the bus has named the program
     bool registered = false;
     std::int32_t applicationId = 0;
 
@@ -294,6 +299,7 @@ struct AtspiBridge::State {
     bool sessionBusMayBeThere() const;
     void askSessionBus();
     void connect(const std::string& address);
+    void embed();
     void closeBus();
     void closeSession();
     static int onNameOwned(sd_bus_message* reply, void* self, sd_bus_error*);
@@ -302,6 +308,7 @@ struct AtspiBridge::State {
 
     // The objects.
     static int onMethod(sd_bus_message* call, void* self, sd_bus_error*);
+    static int onCacheMethod(sd_bus_message* call, void* self, sd_bus_error*);
     int answer(sd_bus_message* call);
     bool find(const char* path, Object& object) const;
     ExportedWindow* windowOf(Window id);
@@ -444,17 +451,28 @@ void AtspiBridge::State::connect(const std::string& address) {
         bus = nullptr;
         return;
     }
-    sd_bus_message* call = nullptr;
     const bool ready = sd().sd_bus_set_address(bus, address.c_str()) >= 0 &&
                        sd().sd_bus_set_bus_client(bus, 1) >= 0 && sd().sd_bus_start(bus) >= 0 &&
                        sd().sd_bus_add_fallback(bus, &objects, PathPrefix, onMethod, this) >= 0 &&
-                       sd().sd_bus_message_new_method_call(bus, &call, Registry, RootPath,
-                                                           "org.a11y.atspi.Socket", "Embed") >= 0;
+                       sd().sd_bus_add_object(bus, &cache, CachePath, onCacheMethod, this) >= 0;
+    if (!ready) {
+        closeBus();
+        return;
+    }
+    // The connection is made while the program goes on; once the bus has given the program its
+    // name, Embed tells the registry where the program's root is.
+    embedPending = true;
+}
+
+void AtspiBridge::State::embed() {
+    embedPending = false;
+    sd_bus_message* call = nullptr;
     bool sent = false;
-    if (ready) {
+    if (sd().sd_bus_message_new_method_call(bus, &call, Registry, RootPath, "org.a11y.atspi.Socket",
+                                            "Embed") >= 0) {
         // The application's root, by the bus's name for the program and the root's path.
         sent = sd().sd_bus_message_open_container(call, 'r', "so") >= 0 &&
-               sd().sd_bus_message_append(call, "so", "", RootPath) >= 0 &&
+               sd().sd_bus_message_append(call, "so", uniqueName(), RootPath) >= 0 &&
                sd().sd_bus_message_close_container(call) >= 0 &&
                sd().sd_bus_call_async(bus, nullptr, call, onEmbedded, this, 0) >= 0;
     }
@@ -473,15 +491,18 @@ int AtspiBridge::State::onEmbedded(sd_bus_message* reply, void* self, sd_bus_err
 }
 
 void AtspiBridge::State::closeBus() {
-    if (objects != nullptr) {
-        sd().sd_bus_slot_unref(objects);
-        objects = nullptr;
+    for (sd_bus_slot** slot : {&objects, &cache}) {
+        if (*slot != nullptr) {
+            sd().sd_bus_slot_unref(*slot);
+            *slot = nullptr;
+        }
     }
     if (bus != nullptr) {
         sd().sd_bus_flush_close_unref(bus);
         bus = nullptr;
     }
     registered = false;
+    embedPending = false;
 }
 
 const char* AtspiBridge::State::uniqueName() const {
@@ -1104,6 +1125,15 @@ int AtspiBridge::State::onMethod(sd_bus_message* call, void* self, sd_bus_error*
     return r < 0 ? r : 1;
 }
 
+// Readers may ask for every object at once; they are told of none, and ask for each.
+int AtspiBridge::State::onCacheMethod(sd_bus_message* call, void*, sd_bus_error*) {
+    if (sd().sd_bus_message_is_method_call(call, "org.a11y.atspi.Cache", "GetItems") <= 0) {
+        return 0;
+    }
+    const int r = reply(call, "a((so)(so)(so)iiassusau)", 0);
+    return r < 0 ? r : 1;
+}
+
 int AtspiBridge::State::answer(sd_bus_message* call) {
     Object object;
     if (!find(sd().sd_bus_message_get_path(call), object)) {
@@ -1291,6 +1321,10 @@ void AtspiBridge::dispatch() {
         if (r <= 0) {
             break;
         }
+    }
+    if (s.bus != nullptr && s.embedPending && sd().sd_bus_is_ready(s.bus) > 0) {
+        s.embed();
+        sd().sd_bus_process(s.bus, nullptr);
     }
     if (s.clicks.empty()) {
         return;

@@ -50,6 +50,9 @@ void X11Backend::Impl::activateMain() {
 }
 
 void X11Backend::Impl::closeMain() {
+    if (atspi && main) {
+        atspi->removeWindow(main->id);
+    }
     main.reset();
     XFlush(x.display);
 }
@@ -60,6 +63,9 @@ void X11Backend::Impl::handleMain(const XEvent& event) {
     switch (event.type) {
     case Expose:
         window.present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        if (event.xexpose.count == 0) {
+            startAccessibility();
+        }
         return;
     case MapNotify: {
         const bool first = !window.everMapped;
@@ -88,6 +94,9 @@ void X11Backend::Impl::handleMain(const XEvent& event) {
             return;
         }
         takeFocus(window);
+        if (atspi) {
+            atspi->focused(window.id);
+        }
         // From another program or from the program's own message box alike; while the box is
         // up, its closing makes the activation (runMessageBox).
         activateMain();
@@ -97,6 +106,9 @@ void X11Backend::Impl::handleMain(const XEvent& event) {
             return;
         }
         loseFocus(window);
+        if (atspi) {
+            atspi->deactivated(window.id);
+        }
         return;
     case ClientMessage:
         if (!modal && isCloseRequest(event)) {

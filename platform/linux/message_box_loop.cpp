@@ -12,6 +12,9 @@ void X11Backend::Impl::handleBox(const XEvent& event) {
     switch (event.type) {
     case Expose:
         window.present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        if (event.xexpose.count == 0) {
+            startAccessibility();
+        }
         return;
     case MapNotify:
         window.mapped = true;
@@ -27,11 +30,17 @@ void X11Backend::Impl::handleBox(const XEvent& event) {
         if (countsForFocus(event.xfocus)) {
             active = window.id;
             takeFocus(window);
+            if (atspi) {
+                atspi->focused(window.id);
+            }
         }
         return;
     case FocusOut:
         if (countsForFocus(event.xfocus)) {
             loseFocus(window);
+            if (atspi) {
+                atspi->deactivated(window.id);
+            }
         }
         return;
     case ClientMessage:
@@ -91,11 +100,16 @@ void X11Backend::Impl::runMessageBox(const Text& text, std::int32_t style, const
     if (main) {
         main->releaseHolds();
     }
+    tellWindow(*window);
     XMapRaised(display, window->id);
     while (!boxDone) {
         XEvent event{};
-        XNextEvent(display, &event);
-        dispatch(event);
+        if (nextEvent(event)) {
+            dispatch(event);
+        }
+    }
+    if (atspi) {
+        atspi->removeWindow(window->id);
     }
     box = outer;
     boxDone = outerDone;

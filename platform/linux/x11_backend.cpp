@@ -42,6 +42,53 @@ void X11Backend::Impl::closeDisplay() {
     x.close();
 }
 
+void X11Backend::Impl::startAccessibility() {
+    if (atspi) {
+        return;
+    }
+    atspi = std::make_unique<AtspiBridge>(x.display, x.root);
+    if (main) {
+        tellWindow(*main);
+    }
+    if (box != nullptr) {
+        tellWindow(*box);
+    }
+    atspi->start();
+}
+
+void X11Backend::Impl::tellWindow(const FormWindow& window) {
+    if (!atspi) {
+        return;
+    }
+    const bool isBox = &window == box;
+    atspi->addWindow(window.id, *window.form, [this, isBox] {
+        if (isBox) {
+            boxDone = true;
+        } else if (box == nullptr && main && main->form->onClick != nullptr) {
+            runEntryPoint(main->form->onClick);
+        }
+    });
+    atspi->update(window.id, *window.renderer, window.state);
+    if (active == window.id) {
+        atspi->focused(window.id);
+    }
+}
+
+bool X11Backend::Impl::nextEvent(XEvent& event) {
+    if (atspi && XPending(x.display) == 0) {
+        pollfd descriptors[3];
+        descriptors[0] = pollfd{ConnectionNumber(x.display), POLLIN, 0};
+        const int count = 1 + atspi->descriptors(descriptors + 1, 2);
+        ::poll(descriptors, static_cast<nfds_t>(count), atspi->timeoutMilliseconds());
+        atspi->dispatch();
+        if (XPending(x.display) == 0) {
+            return false;
+        }
+    }
+    XNextEvent(x.display, &event);
+    return true;
+}
+
 void X11Backend::Impl::applyPointer(bool waiting) {
     if (x.display == nullptr || !main) {
         return;
@@ -62,6 +109,10 @@ Window X11Backend::Impl::focusedWindow() const {
 
 void X11Backend::Impl::dispatch(const XEvent& event) {
     const Window target = event.xany.window;
+    if (atspi && event.type == PropertyNotify && target == x.root) {
+        atspi->rootPropertyChanged(event.xproperty);
+        return;
+    }
     if (box != nullptr && target == box->id) {
         handleBox(event);
     } else if (main && target == main->id) {
@@ -222,6 +273,9 @@ void X11Backend::setCaption(TextView control, const Text& caption) {
     }
     impl.main->state.captions[position] = caption;
     impl.main->redraw();
+    if (impl.atspi) {
+        impl.atspi->update(impl.main->id, *impl.main->renderer, impl.main->state);
+    }
     XFlush(impl.x.display);
 }
 
@@ -234,8 +288,9 @@ void X11Backend::runEventLoop() {
     impl.applyPointer(true);
     while (impl.main) {
         XEvent event{};
-        XNextEvent(impl.x.display, &event);
-        impl.dispatch(event);
+        if (impl.nextEvent(event)) {
+            impl.dispatch(event);
+        }
     }
 }
 

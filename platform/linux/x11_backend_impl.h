@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/drawing/picture_cache.h"
+#include "platform/linux/atspi_bridge.h"
 #include "platform/linux/form_window.h"
 #include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_backend.h"
@@ -26,10 +27,18 @@ struct X11Backend::Impl {
     bool boxDone = false;
     // The window of the program that holds the keyboard focus (the active one), if any.
     Window active = 0;
+    // What screen readers are told, from the first paint on.
+    std::unique_ptr<AtspiBridge> atspi;
 
     ~Impl() { closeDisplay(); }
 
     void closeDisplay();
+    // The first paint is done: the windows are told of, if a screen reader listens.
+    void startAccessibility();
+    void tellWindow(const FormWindow& window);
+    // The next X event, polling the accessibility bus beside the connection; false when the
+    // bus's work came first (the caller looks at its state again).
+    bool nextEvent(XEvent& event);
     // The pointer last set, on the main window; waiting, before the program waits for events.
     void applyPointer(bool waiting = false);
     Window focusedWindow() const;
