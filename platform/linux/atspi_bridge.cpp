@@ -339,12 +339,6 @@ struct AtspiBridge::State {
 };
 
 std::string AtspiBridge::State::busAddressFromRoot() {
-    if (busProperty == None) {
-        busProperty = XInternAtom(display, "AT_SPI_BUS", True);
-        if (busProperty == None) {
-            return {}; // no program ever named it: nobody set it
-        }
-    }
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -1235,6 +1229,9 @@ void AtspiBridge::start() {
     if (XGetWindowAttributes(s.display, s.root, &attributes)) {
         XSelectInput(s.display, s.root, attributes.your_event_mask | PropertyChangeMask);
     }
+    // Named once, so that the root window's other property changes are told apart without
+    // asking the server.
+    s.busProperty = XInternAtom(s.display, "AT_SPI_BUS", False);
     const std::string address = s.busAddressFromRoot();
     if (!address.empty()) {
         s.connect(address);
@@ -1247,18 +1244,6 @@ bool AtspiBridge::rootPropertyChanged(const XPropertyEvent& event) {
     State& s = *state_;
     if (!s.started || event.window != s.root) {
         return false;
-    }
-    if (s.busProperty == None) {
-        // The name may have been made since: one look, and only when it is new.
-        char* name = XGetAtomName(s.display, event.atom);
-        const bool ours = name != nullptr && std::strcmp(name, "AT_SPI_BUS") == 0;
-        if (name != nullptr) {
-            XFree(name);
-        }
-        if (!ours) {
-            return false;
-        }
-        s.busProperty = event.atom;
     }
     if (event.atom != s.busProperty) {
         return false;
@@ -1339,6 +1324,22 @@ void AtspiBridge::dispatch() {
             window->click();
         }
     }
+}
+
+bool AtspiBridge::nextEvent(XEvent& event) {
+    Display* display = state_->display;
+    pollfd waits[3];
+    waits[0] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    const int buses = descriptors(waits + 1, 2);
+    if (buses > 0 && XPending(display) == 0) {
+        ::poll(waits, static_cast<nfds_t>(1 + buses), timeoutMilliseconds());
+        dispatch();
+        if (XPending(display) == 0) {
+            return false;
+        }
+    }
+    XNextEvent(display, &event);
+    return true;
 }
 
 void AtspiBridge::addWindow(Window id, const FormDescription& form, std::function<void()> click) {

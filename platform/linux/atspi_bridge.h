@@ -36,6 +36,10 @@ class AtspiBridge {
     int descriptors(pollfd* out, int room) const;
     int timeoutMilliseconds() const;
     void dispatch();
+    // The next X event, the bus served while it waits (nothing more than XNextEvent before
+    // start, or while no bus is there); false when the bus's work came first, so that the
+    // caller looks at its state again.
+    bool nextEvent(XEvent& event);
 
     // The windows told of. `click` runs the button's action: it is called from dispatch, after
     // the reply to the caller is on its way.

@@ -1,4 +1,4 @@
-// The fontconfig pattern of a font request (shared by the matcher and the Xft canvas).
+// The fontconfig pattern of a font request (the Xft canvas's, and the font tests').
 #pragma once
 
 #include "platform/drawing/canvas.h"

@@ -25,29 +25,4 @@ FcPattern* createFontPattern(const FontRequest& request) {
     return pattern;
 }
 
-MatchedFont matchFont(const FontRequest& request) {
-    FcPattern* pattern = createFontPattern(request);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    MatchedFont matched;
-    if (match == nullptr) {
-        return matched;
-    }
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) {
-        matched.family = reinterpret_cast<const char*>(value);
-    }
-    if (FcPatternGetString(match, FC_STYLE, 0, &value) == FcResultMatch) {
-        matched.style = reinterpret_cast<const char*>(value);
-    }
-    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
-        matched.file = reinterpret_cast<const char*>(value);
-    }
-    FcPatternDestroy(match);
-    return matched;
-}
-
 } // namespace platform::linux_backend

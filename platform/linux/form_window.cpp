@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <X11/keysym.h>
+
 namespace platform::linux_backend {
 
 namespace {
@@ -13,32 +15,37 @@ constexpr long WindowEvents = ExposureMask | KeyPressMask | KeyReleaseMask | But
                               ButtonReleaseMask | Button1MotionMask | StructureNotifyMask |
                               FocusChangeMask;
 
+KeySym keySymbol(const XKeyEvent& event) {
+    XKeyEvent key = event;
+    return XLookupKeysym(&key, 0);
+}
+
 } // namespace
 
 FormWindow::~FormWindow() {
-    canvas.reset();
-    if (gc != nullptr) {
-        XFreeGC(display, gc);
-    }
-    if (buffer != 0) {
-        XFreePixmap(display, buffer);
-    }
+    surface.reset();
     if (id != 0) {
         XDestroyWindow(display, id);
     }
 }
 
-void FormWindow::present(int x, int y, int w, int h) const {
-    XCopyArea(display, buffer, id, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), x,
-              y);
-}
-
 void FormWindow::redraw() {
     if (state != painted) {
-        renderer->paint(*canvas, state);
+        renderer->paint(surface->canvas(), state);
         painted = state;
     }
     present(0, 0, width, height);
+}
+
+void FormWindow::showFocus() {
+    state.buttonFocused = true;
+    redraw();
+}
+
+void FormWindow::loseFocus() {
+    releaseHolds();
+    state.buttonFocused = false;
+    redraw();
 }
 
 void FormWindow::releaseHolds() {
@@ -47,11 +54,76 @@ void FormWindow::releaseHolds() {
     state.buttonPressed = false;
 }
 
-std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, XftFontCache& fonts,
-                                             PictureCache& images, const FormDescription& form,
+ButtonInput FormWindow::onButtonPress(const XButtonEvent& event) {
+    if (event.button == Button1 && renderer->buttonAt(event.x, event.y) == button && button >= 0) {
+        mouseHeld = true;
+        state.buttonPressed = true;
+        redraw();
+    }
+    return ButtonInput::Nothing;
+}
+
+ButtonInput FormWindow::onMotionNotify(const XMotionEvent& event) {
+    if (mouseHeld) {
+        const bool inside = renderer->buttonAt(event.x, event.y) == button || keyHeld;
+        if (inside != state.buttonPressed) {
+            state.buttonPressed = inside;
+            redraw();
+        }
+    }
+    return ButtonInput::Nothing;
+}
+
+ButtonInput FormWindow::onButtonRelease(const XButtonEvent& event) {
+    if (event.button == Button1 && mouseHeld) {
+        mouseHeld = false;
+        state.buttonPressed = keyHeld;
+        redraw();
+        if (renderer->buttonAt(event.x, event.y) == button) {
+            return ButtonInput::Click;
+        }
+    }
+    return ButtonInput::Nothing;
+}
+
+ButtonInput FormWindow::onKeyPress(const XKeyEvent& event, bool escapeClicks) {
+    const KeySym symbol = keySymbol(event);
+    if (symbol == XK_F4 && (event.state & Mod1Mask) != 0) {
+        return ButtonInput::Close;
+    }
+    if (button < 0) {
+        return ButtonInput::Nothing;
+    }
+    if (symbol == XK_space) {
+        keyHeld = true;
+        if (!state.buttonPressed) {
+            state.buttonPressed = true;
+            redraw();
+        }
+        return ButtonInput::Nothing;
+    }
+    if (symbol == XK_Return || symbol == XK_KP_Enter || (escapeClicks && symbol == XK_Escape)) {
+        return ButtonInput::Click;
+    }
+    return ButtonInput::Nothing;
+}
+
+ButtonInput FormWindow::onKeyRelease(const XKeyEvent& event) {
+    if (keySymbol(event) == XK_space && keyHeld) {
+        keyHeld = false;
+        state.buttonPressed = mouseHeld;
+        redraw();
+        return ButtonInput::Click;
+    }
+    return ButtonInput::Nothing;
+}
+
+std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Drawing& drawing,
+                                             const FormDescription& form,
                                              const FormWindowPlacement& placement) {
     Display* display = connection.display;
     const int screen = connection.screen;
+    PictureCache& images = drawing.pictures();
     auto window = std::make_unique<FormWindow>();
     window->display = display;
     window->form = &form;
@@ -62,7 +134,6 @@ std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Xf
     window->height = std::max(1, window->renderer->clientHeight());
     window->button = window->renderer->find(form.clickControl);
 
-    const int depth = DefaultDepth(display, screen);
     XSetWindowAttributes attributes{};
     const Rgb background = form.background;
     const XRenderColor value{static_cast<unsigned short>(background.red * 257),
@@ -77,36 +148,42 @@ std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Xf
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = WindowEvents;
     {
-        // A window, pixmap or GC the server could not make fails the load, as a window the
-        // system cannot create does on Windows.
+        // A window or surface the server could not make fails the load, as a window the system
+        // cannot create does on Windows.
         XErrorTrap trap(display);
         window->id = XCreateWindow(
             display, connection.root, placement.x, placement.y,
-            static_cast<unsigned>(window->width), static_cast<unsigned>(window->height), 0, depth,
-            InputOutput, DefaultVisual(display, screen),
+            static_cast<unsigned>(window->width), static_cast<unsigned>(window->height), 0,
+            DefaultDepth(display, screen), InputOutput, DefaultVisual(display, screen),
             CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &attributes);
         if (window->id != 0) {
-            window->buffer =
-                XCreatePixmap(display, window->id, static_cast<unsigned>(window->width),
-                              static_cast<unsigned>(window->height), static_cast<unsigned>(depth));
-            XGCValues values{};
-            values.graphics_exposures = False;
-            window->gc = XCreateGC(display, window->id, GCGraphicsExposures, &values);
+            window->surface = drawing.surface(window->id, window->width, window->height);
         }
-        if (window->id == 0 || window->buffer == 0 || window->gc == nullptr || trap.failed()) {
+        if (window->id == 0 || !window->surface->made() || trap.failed()) {
             window.reset(); // what was made goes, its errors still trapped
             raiseError(error_number::OutOfMemory);
         }
     }
-    window->canvas = std::make_unique<XftCanvas>(display, screen, window->buffer, fonts);
+    Canvas& canvas = window->surface->canvas();
 
     setWindowProperties(connection, images, window->id,
                         WindowProperties{placement.title, form.icon, placement.owner,
                                          placement.dialog, placement.x, placement.y, window->width,
                                          window->height});
-    window->renderer->paint(*window->canvas, window->state);
+    window->renderer->paint(canvas, window->state);
     window->painted = window->state;
     return window;
+}
+
+bool countsForFocus(const XFocusChangeEvent& focus) {
+    return focus.mode != NotifyGrab && focus.mode != NotifyUngrab &&
+           focus.detail != NotifyPointer && focus.detail != NotifyPointerRoot &&
+           focus.detail != NotifyDetailNone && focus.detail != NotifyInferior;
+}
+
+bool isCloseRequest(const XClientMessageEvent& message, const X11Atoms& atoms) {
+    return message.message_type == atoms.wmProtocols &&
+           static_cast<Atom>(message.data.l[0]) == atoms.wmDeleteWindow;
 }
 
 } // namespace platform::linux_backend

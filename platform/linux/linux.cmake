@@ -4,18 +4,19 @@ pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender 
 
 add_library(pravelon_linux STATIC
   platform/linux/atspi_bridge.cpp
+  platform/linux/drawing.cpp
   platform/linux/fonts.cpp
   platform/linux/form_window.cpp
-  platform/linux/form_window_input.cpp
   platform/linux/linux_system.cpp
-  platform/linux/main_window_events.cpp
+  platform/linux/main_window.cpp
   platform/linux/message_box_form.cpp
-  platform/linux/message_box_loop.cpp
+  platform/linux/message_box_window.cpp
   platform/linux/program_pointer.cpp
   platform/linux/window_properties.cpp
   platform/linux/x11_backend.cpp
   platform/linux/x11_connection.cpp
-  platform/linux/xft_canvas.cpp)
+  platform/linux/xft_canvas.cpp
+  platform/linux/xft_fonts.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)

@@ -1,8 +1,12 @@
 #include "platform/linux/x11_backend.h"
 
 #include "platform/drawing/renderer.h"
+#include "platform/linux/atspi_bridge.h"
+#include "platform/linux/drawing.h"
 #include "platform/linux/linux_system.h"
-#include "platform/linux/x11_backend_impl.h"
+#include "platform/linux/main_window.h"
+#include "platform/linux/message_box_window.h"
+#include "platform/linux/x11_connection.h"
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
@@ -30,112 +34,64 @@ void writeBoxToStandardError(const Text& text, const Text& title) {
     std::fflush(stderr);
 }
 
+// Hands the event to the main window if it is for it, and lets go of the window once it is
+// closed; the root window's property changes go to the accessibility bridge. Events for no window
+// of the program's are dropped.
+void dispatch(std::unique_ptr<MainWindow>& main, AtspiBridge& accessibility, const XEvent& event) {
+    if (event.type == PropertyNotify) {
+        accessibility.rootPropertyChanged(event.xproperty);
+    }
+    if (!main || event.xany.window != main->id()) {
+        return;
+    }
+    main->handle(event);
+    if (main && main->closed()) {
+        Display* display = event.xany.display;
+        main.reset();
+        XFlush(display);
+    }
+}
+
 } // namespace
 
-void X11Backend::Impl::closeDisplay() {
-    if (x.display == nullptr) {
+X11Backend::X11Backend() : x_(std::make_unique<X11Connection>()) {}
+
+X11Backend::~X11Backend() {
+    closeDisplay();
+}
+
+void X11Backend::closeDisplay() {
+    if (x_->display == nullptr) {
         return;
     }
-    main.reset();
-    fonts.reset();
-    pointer.close();
-    x.close();
+    main_.reset();
+    accessibility_.reset();
+    drawing_.reset();
+    x_->close();
 }
 
-void X11Backend::Impl::startAccessibility() {
-    if (atspi) {
-        return;
-    }
-    atspi = std::make_unique<AtspiBridge>(x.display, x.root);
-    if (main) {
-        tellWindow(*main);
-    }
-    if (box != nullptr) {
-        tellWindow(*box);
-    }
-    atspi->start();
-}
-
-void X11Backend::Impl::tellWindow(const FormWindow& window) {
-    if (!atspi) {
-        return;
-    }
-    const bool isBox = &window == box;
-    atspi->addWindow(window.id, *window.form, [this, isBox] {
-        if (isBox) {
-            boxDone = true;
-        } else if (box == nullptr && main && main->form->onClick != nullptr) {
-            runEntryPoint(main->form->onClick);
-        }
-    });
-    atspi->update(window.id, *window.renderer, window.state);
-    if (active == window.id) {
-        atspi->focused(window.id);
-    }
-}
-
-bool X11Backend::Impl::nextEvent(XEvent& event) {
-    if (atspi && XPending(x.display) == 0) {
-        pollfd descriptors[3];
-        descriptors[0] = pollfd{ConnectionNumber(x.display), POLLIN, 0};
-        const int count = 1 + atspi->descriptors(descriptors + 1, 2);
-        ::poll(descriptors, static_cast<nfds_t>(count), atspi->timeoutMilliseconds());
-        atspi->dispatch();
-        if (XPending(x.display) == 0) {
-            return false;
-        }
-    }
-    XNextEvent(x.display, &event);
-    return true;
-}
-
-void X11Backend::Impl::applyPointer(bool waiting) {
-    if (x.display == nullptr || !main) {
+void X11Backend::applyPointer(bool waiting) {
+    if (x_->display == nullptr || !main_) {
         return;
     }
     if (waiting) {
-        pointer.showWhileWaitingOn(main->id);
+        drawing_->pointer().showWhileWaitingOn(main_->id());
     } else {
-        pointer.showOn(main->id);
+        drawing_->pointer().showOn(main_->id());
     }
 }
-
-Window X11Backend::Impl::focusedWindow() const {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(x.display, &focus, &revert);
-    return focus;
-}
-
-void X11Backend::Impl::dispatch(const XEvent& event) {
-    const Window target = event.xany.window;
-    if (atspi && event.type == PropertyNotify && target == x.root) {
-        atspi->rootPropertyChanged(event.xproperty);
-        return;
-    }
-    if (box != nullptr && target == box->id) {
-        handleBox(event);
-    } else if (main && target == main->id) {
-        handleMain(event);
-    }
-}
-
-X11Backend::X11Backend() : impl_(std::make_unique<Impl>()) {}
-
-X11Backend::~X11Backend() = default;
 
 bool X11Backend::connect() {
-    Impl& impl = *impl_;
-    if (impl.x.display != nullptr) {
+    if (x_->display != nullptr) {
         return true;
     }
     installXErrorHandlers();
-    if (!impl.x.open()) {
+    if (!x_->open()) {
         return false;
     }
-    impl.pointer.open(impl.x.display);
-    impl.fonts = std::make_unique<XftFontCache>(impl.x.display, impl.x.screen);
-    XkbSetDetectableAutoRepeat(impl.x.display, True, nullptr);
+    drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
+    accessibility_ = std::make_unique<AtspiBridge>(x_->display, x_->root);
+    XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
     return true;
 }
 
@@ -148,7 +104,7 @@ std::string X11Backend::noDisplayMessage() const {
 }
 
 void X11Backend::beep() {
-    if (Display* display = impl_->x.display; display != nullptr) {
+    if (Display* display = x_->display; display != nullptr) {
         XBell(display, 0);
         XFlush(display);
     }
@@ -156,23 +112,40 @@ void X11Backend::beep() {
 
 void X11Backend::messageBox(const Text& text, std::int32_t style, const Text& title) {
     // One OK button for every box of the program; the style chooses the sign.
-    if (impl_->x.display == nullptr) {
+    if (x_->display == nullptr) {
         writeBoxToStandardError(text, title);
         return;
     }
-    impl_->applyPointer(true);
+    applyPointer(true);
+    bool boxWasActive = false;
     try {
-        impl_->runMessageBox(text, style, title);
+        MessageBoxWindow box(*x_, *drawing_, *accessibility_, text, style, title,
+                             main_ ? &main_->window() : nullptr, main_ && main_->mapped());
+        if (main_) {
+            main_->boxOpened();
+        }
+        box.run([this](const XEvent& event) { dispatch(main_, *accessibility_, event); });
+        boxWasActive = box.wasActive();
     } catch (const RuntimeError&) {
         // No box can be made (no font to write it in, or the server refused its window): the
         // user is told all the same.
         writeBoxToStandardError(text, title);
+        return;
+    }
+    if (main_) {
+        main_->boxClosed(boxWasActive);
+    }
+    XSync(x_->display, False);
+    if (main_) {
+        main_->activateIfFocused();
     }
 }
 
 void X11Backend::setPointer(std::int16_t code) {
-    impl_->pointer.set(code);
-    impl_->applyPointer();
+    if (drawing_) {
+        drawing_->pointer().set(code);
+    }
+    applyPointer();
 }
 
 Text X11Backend::executableFolder() {
@@ -206,97 +179,76 @@ std::uint32_t X11Backend::windowsDirectoryA(char* buffer, std::uint32_t size) {
 }
 
 void X11Backend::loadForm(const FormDescription& form) {
-    Impl& impl = *impl_;
     // A broken picture fails the load before any window exists.
-    impl.images.preload(form);
+    drawing_->pictures().preload(form);
     // Centred on the screen; the frame's gravity keeps the client's centre there.
-    const FormRenderer measure(form, impl.x.dpi);
-    const int left = (impl.x.screenWidth() - measure.clientWidth()) / 2;
-    const int top = (impl.x.screenHeight() - measure.clientHeight()) / 2;
-    impl.main = createFormWindow(
-        impl.x, *impl.fonts, impl.images, form,
-        FormWindowPlacement{form.caption, 0, false, std::max(0, left), std::max(0, top)});
-    impl.mainLoaded = true;
-    impl.applyPointer();
+    const FormRenderer measure(form, x_->dpi);
+    const int left = (x_->screenWidth() - measure.clientWidth()) / 2;
+    const int top = (x_->screenHeight() - measure.clientHeight()) / 2;
+    main_ = std::make_unique<MainWindow>(*x_, *drawing_, *accessibility_, form, std::max(0, left),
+                                         std::max(0, top));
+    mainLoaded_ = true;
+    applyPointer();
 }
 
 bool X11Backend::formLoaded() const {
-    return impl_->mainLoaded;
+    return mainLoaded_;
 }
 
 void X11Backend::showForm() {
-    Impl& impl = *impl_;
-    if (!impl.main) {
+    if (!main_) {
         return;
     }
-    Display* display = impl.x.display;
-    if (impl.main->mapped) {
-        XRaiseWindow(display, impl.main->id);
-        impl.requestActivation(impl.main->id);
-        XFlush(display);
+    if (main_->mapped()) {
+        main_->raise();
         return;
     }
-    XMapRaised(display, impl.main->id);
-    XFlush(display);
+    main_->map();
     // Until the window shows, so that the repaint that follows is seen.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(MapWaitMilliseconds);
-    while (impl.main && !impl.main->mapped) {
+    while (main_ && !main_->mapped()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
-        if (left <= 0 || !impl.x.waitForEvent(static_cast<int>(left))) {
+        if (left <= 0 || !x_->waitForEvent(static_cast<int>(left))) {
             break;
         }
         XEvent event{};
-        XNextEvent(display, &event);
-        impl.dispatch(event);
+        XNextEvent(x_->display, &event);
+        dispatch(main_, *accessibility_, event);
     }
 }
 
 void X11Backend::repaintForm() {
-    Impl& impl = *impl_;
-    if (impl.main) {
-        impl.main->redraw();
-        XFlush(impl.x.display);
+    if (main_) {
+        main_->repaint();
     }
 }
 
 void X11Backend::setCaption(TextView control, const Text& caption) {
-    Impl& impl = *impl_;
-    if (!impl.main) {
+    if (!main_ || !main_->setCaption(control, caption)) {
         raiseError(error_number::ObjectNotSet);
     }
-    const int position = impl.main->renderer->find(control);
-    if (position < 0) {
-        raiseError(error_number::ObjectNotSet);
-    }
-    impl.main->state.captions[position] = caption;
-    impl.main->redraw();
-    if (impl.atspi) {
-        impl.atspi->update(impl.main->id, *impl.main->renderer, impl.main->state);
-    }
-    XFlush(impl.x.display);
 }
 
 bool X11Backend::anyWindowOpen() const {
-    return impl_->main != nullptr;
+    return main_ != nullptr;
 }
 
 void X11Backend::runEventLoop() {
-    Impl& impl = *impl_;
-    impl.applyPointer(true);
-    while (impl.main) {
+    applyPointer(true);
+    while (main_) {
         XEvent event{};
-        if (impl.nextEvent(event)) {
-            impl.dispatch(event);
+        if (accessibility_->nextEvent(event)) {
+            dispatch(main_, *accessibility_, event);
         }
     }
 }
 
 void X11Backend::terminate(ExitStatus status) {
-    const bool usedFonts = impl_->x.display != nullptr;
-    impl_->closeDisplay();
+    const bool usedFonts = x_->display != nullptr;
+    closeDisplay();
     if (usedFonts) {
         FcFini(); // fontconfig's caches, now that Xft has let go of every font
     }

@@ -1,5 +1,11 @@
-// The Linux back end: Xlib and Xft, no toolkit. One main window drawn by the form renderer into
-// an off-screen pixmap, a message box of its own drawn the same way, and the event loop.
+// The Linux back end: Xlib and Xft, no toolkit.
+//
+// Who owns what: this object owns the connection (x11_connection.h), the drawing layer
+// (drawing.h: fonts, pictures, the pointer, the windows' off-screen surfaces) and the main window
+// while it is open (main_window.h: its events, its focus and activation). A message box
+// (message_box_window.h) lives while messageBox() runs and owns its own event loop; events for
+// the main window meanwhile go to it, which ignores its input until the box closes. Both windows
+// are a FormWindow (form_window.h): painted by the form renderer, with one button.
 //
 // Contract: connect() before installing it; without a display the program reports it on
 // standard error (noDisplayMessage) and ends before loading any window, and a message box is
@@ -14,6 +20,11 @@
 #include <string>
 
 namespace platform::linux_backend {
+
+struct X11Connection;
+class Drawing;
+class MainWindow;
+class AtspiBridge;
 
 class X11Backend : public Backend {
   public:
@@ -47,12 +58,18 @@ class X11Backend : public Backend {
     [[noreturn]] void terminate(ExitStatus status) override;
     void reportUnhandledError(const ErrorInfo& error) override;
 
-    struct Impl;
-
   private:
     const ShortDateForm& dateForm();
+    // The pointer last set, on the main window; waiting, before the program waits for events.
+    void applyPointer(bool waiting = false);
+    void closeDisplay();
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<X11Connection> x_;
+    std::unique_ptr<Drawing> drawing_;
+    // What screen readers are told; asleep until the first paint (atspi_bridge.h).
+    std::unique_ptr<AtspiBridge> accessibility_;
+    std::unique_ptr<MainWindow> main_;
+    bool mainLoaded_ = false;
     std::optional<ShortDateForm> dateForm_;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/runtime/runtime.h"
 
+#include "platform/runtime/backend.h"
+#include "platform/runtime/run_observer.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -30,7 +33,10 @@ Date dateFromText(const Text& text) {
     return backend().dateFromText(text);
 }
 void closeAllFiles() {
-    backend().filesClosed(fileTable().closeAll());
+    const int closed = fileTable().closeAll();
+    if (RunObserver* observer = runObserver()) {
+        observer->filesClosed(closed);
+    }
 }
 
 void loadForm(const FormDescription& form) {

@@ -1,15 +1,19 @@
-// The run-time operations the program calls.
+// The run-time operations the program calls. They reach the system through the back end in use
+// (backend.h), which the program itself never sees.
 #pragma once
 
 #include "platform/drawing/form.h"
-#include "platform/runtime/backend.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/error_state.h"
+#include "platform/runtime/exit_status.h"
 #include "platform/runtime/file_table.h"
 #include "platform/runtime/runtime_error.h"
 #include "platform/runtime/step_engine.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
+
+#include <cstdint>
+#include <string>
 
 namespace platform {
 

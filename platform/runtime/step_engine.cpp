@@ -1,7 +1,7 @@
 #include "platform/runtime/step_engine.h"
 
-#include "platform/runtime/backend.h"
 #include "platform/runtime/error_state.h"
+#include "platform/runtime/run_observer.h"
 #include "platform/runtime/runtime_error.h"
 
 #include <new>
@@ -9,11 +9,13 @@
 namespace platform {
 
 namespace {
-// Runs one step; returns the error it raised, if any. Running out of memory is the run-time's
-// error 7, like any other failure of the step.
+// Runs one step; returns whether it raised an error, which becomes the current error. Running
+// out of memory is the run-time's error 7, like any other failure of the step.
 bool stepFails(const Step& step, int stepNumber) {
     try {
-        backend().enterStep(stepNumber);
+        if (RunObserver* observer = runObserver()) {
+            observer->stepEntered(stepNumber);
+        }
         step();
         return false;
     } catch (const RuntimeError& error) {

@@ -6,11 +6,14 @@
 
 namespace platform::testing {
 
-ScriptedBackend::ScriptedBackend() : previous_(installedBackend()) {
+ScriptedBackend::ScriptedBackend()
+    : previous_(installedBackend()), previousObserver_(runObserver()) {
     installBackend(this);
+    setRunObserver(this);
 }
 
 ScriptedBackend::~ScriptedBackend() {
+    setRunObserver(previousObserver_);
     installBackend(previous_);
 }
 
@@ -152,7 +155,7 @@ void ScriptedBackend::filesClosed(int count) {
     record({Event::Kind::FilesClosed, {}, {}, count});
 }
 
-void ScriptedBackend::enterStep(int stepNumber) {
+void ScriptedBackend::stepEntered(int stepNumber) {
     ++stepsEntered_[stepNumber];
     consume(stepFailures_, stepNumber);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/regional_dates.h"
+#include "platform/runtime/run_observer.h"
 
 #include <functional>
 #include <map>
@@ -53,9 +54,11 @@ struct ProgramEnded {
     ExitStatus status;
 };
 
-class ScriptedBackend : public Backend {
+// Also the run-time's observer: it counts the protected steps entered, can fail any of them, and
+// records the files that "close all files" closed.
+class ScriptedBackend : public Backend, public RunObserver {
   public:
-    // Installs itself, and puts the back end it found back when it goes.
+    // Installs itself as the back end and the observer, and puts back those it found when it goes.
     ScriptedBackend();
     ~ScriptedBackend() override;
 
@@ -104,8 +107,9 @@ class ScriptedBackend : public Backend {
     void runEventLoop() override {}
     [[noreturn]] void terminate(ExitStatus status) override;
     void reportUnhandledError(const ErrorInfo& error) override;
+
+    void stepEntered(int stepNumber) override;
     void filesClosed(int count) override;
-    void enterStep(int stepNumber) override;
 
   private:
     struct Failure {
@@ -115,7 +119,8 @@ class ScriptedBackend : public Backend {
     static void consume(std::map<int, Failure>& script, int key);
     void record(Event event) { events_.push_back(std::move(event)); }
 
-    Backend* previous_; // put back when this double goes
+    Backend* previous_;             // put back when this double goes
+    RunObserver* previousObserver_; // likewise
     std::map<int, Failure> operationFailures_;
     std::map<int, Failure> stepFailures_;
     std::map<int, int> stepsEntered_;

@@ -1,11 +1,10 @@
+// Making the main window: its class, frame, icons and layout at its DPI; and what the back end
+// asks of it (show, repaint, a new caption, the end).
 #include "platform/windows/main_window.h"
 
 #include "platform/runtime/runtime.h"
 #include "platform/windows/dpi.h"
-#include "platform/windows/pointer.h"
 #include "platform/windows/wide_text.h"
-
-#include <windowsx.h>
 
 #include <algorithm>
 
@@ -114,7 +113,7 @@ void MainWindow::repaint() {
 void MainWindow::setCaption(TextView control, const Text& caption) {
     const int position = renderer_->find(control);
     if (position < 0) {
-        raiseError(error_number::InvalidCall);
+        raiseError(error_number::ObjectNotSet);
     }
     state_.captions[position] = caption;
     invalidate();
@@ -133,219 +132,6 @@ void MainWindow::invalidate() {
     if (window_ != nullptr) {
         InvalidateRect(window_, nullptr, FALSE);
     }
-}
-
-void MainWindow::setPressed(bool pressed) {
-    if (state_.buttonPressed != pressed) {
-        state_.buttonPressed = pressed;
-        invalidate();
-    }
-}
-
-void MainWindow::click() {
-    if (!ending_ && form_.onClick != nullptr) {
-        runEntryPoint(form_.onClick);
-    }
-}
-
-LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->handle(message, wParam, lParam);
-}
-
-LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1; // the paint covers every pixel
-    case WM_PAINT:
-        onPaint();
-        return 0;
-    case WM_ACTIVATE:
-        return onActivate(wParam, lParam);
-    case WM_SETCURSOR:
-        if (applyPointer(window_, lParam)) {
-            return TRUE;
-        }
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        onLeftButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_MOUSEMOVE:
-        onMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_LBUTTONUP:
-        onLeftButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (tracking_) {
-            tracking_ = false;
-            setPressed(false);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        onKeyDown(wParam, lParam);
-        return 0;
-    case WM_KEYUP:
-        onKeyUp(wParam);
-        return 0;
-    case WM_SETFOCUS:
-        onFocus();
-        return 0;
-    case WM_KILLFOCUS:
-        onLostFocus();
-        return 0;
-    case WM_DPICHANGED:
-        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_CLOSE:
-        onClose();
-        return 0;
-    case WM_DESTROY:
-        onDestroy();
-        return 0;
-    case WM_GETOBJECT:
-        if (const LRESULT object = accessibility().answer(wParam, lParam, *renderer_, state_)) {
-            return object;
-        }
-        break;
-    case WindowAccessibility::DefaultActionMessage:
-        click();
-        return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        window_ = nullptr;
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(window_, message, wParam, lParam);
-}
-
-void MainWindow::onPaint() {
-    PAINTSTRUCT paint{};
-    const HDC screen = BeginPaint(window_, &paint);
-    if (dirty_ && renderer_) {
-        renderer_->paint(canvas_, state_);
-        GdiFlush();
-        dirty_ = false;
-    }
-    const RECT& area = paint.rcPaint;
-    BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top,
-           canvas_.dc(), area.left, area.top, SRCCOPY);
-    EndPaint(window_, &paint);
-}
-
-LRESULT MainWindow::onActivate(WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = DefWindowProcW(window_, WM_ACTIVATE, wParam, lParam); // takes the focus
-    const WORD state = LOWORD(wParam);
-    if ((state == WA_ACTIVE || state == WA_CLICKACTIVE) && !ending_ &&
-        form_.onActivate != nullptr) {
-        runEntryPoint(form_.onActivate);
-    }
-    return result;
-}
-
-void MainWindow::onLeftButtonDown(int x, int y) {
-    if (renderer_ && button_ >= 0 && renderer_->buttonAt(x, y) == button_) {
-        SetCapture(window_);
-        tracking_ = true;
-        setPressed(true);
-    }
-}
-
-void MainWindow::onMouseMove(int x, int y) {
-    if (tracking_) {
-        setPressed(renderer_->buttonAt(x, y) == button_);
-    }
-}
-
-void MainWindow::onLeftButtonUp(int x, int y) {
-    if (!tracking_) {
-        return;
-    }
-    tracking_ = false;
-    ReleaseCapture();
-    setPressed(false);
-    // Pressed and released over the button.
-    if (renderer_->buttonAt(x, y) == button_) {
-        click();
-    }
-}
-
-void MainWindow::onKeyDown(WPARAM key, LPARAM flags) {
-    const bool repeated = (flags & (1L << 30)) != 0;
-    if (key == VK_SPACE && !repeated) {
-        spaceDown_ = true;
-        setPressed(true);
-    } else if (key == VK_RETURN && !repeated) {
-        click();
-    }
-}
-
-void MainWindow::onKeyUp(WPARAM key) {
-    if (key == VK_SPACE && spaceDown_) {
-        spaceDown_ = false;
-        setPressed(false);
-        click();
-    }
-}
-
-void MainWindow::setFocusMark(bool shown) {
-    if (state_.buttonFocused != shown) {
-        state_.buttonFocused = shown;
-        invalidate();
-    }
-}
-
-void MainWindow::onFocus() {
-    setFocusMark(true); // the button is the one control that takes the focus
-    accessibility().focusGained();
-}
-
-void MainWindow::onLostFocus() {
-    spaceDown_ = false;
-    if (tracking_) {
-        tracking_ = false;
-        ReleaseCapture();
-    }
-    setPressed(false);
-    setFocusMark(false);
-}
-
-void MainWindow::onClose() {
-    // Through the frame, Alt+F4 or the system: no handler of the program runs, and the program
-    // ends because no window of it is left.
-    if (!ending_) {
-        DestroyWindow(window_);
-    }
-}
-
-void MainWindow::onDestroy() {
-    accessibility_.reset();
-    PostQuitMessage(0);
-}
-
-WindowAccessibility& MainWindow::accessibility() {
-    if (!accessibility_) {
-        accessibility_ = std::make_unique<WindowAccessibility>(window_, form_);
-    }
-    return *accessibility_;
-}
-
-void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
-    layOut(dpi);
-    const POINT topLeft{suggested.left, suggested.top};
-    fitToClientArea(&topLeft);
 }
 
 } // namespace platform::windows

@@ -34,22 +34,39 @@ class MainWindow {
     void destroy();
 
   private:
+    // The window procedure: finds the window's object and hands it the message.
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Hands each message to its handler below, and nothing else (main_window_procedure.cpp).
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Painting (main_window_paint.cpp).
+    LRESULT onEraseBackground();
     void onPaint();
-    LRESULT onActivate(WPARAM wParam, LPARAM lParam);
-    void onLeftButtonDown(int x, int y);
+
+    // The button, driven by the mouse, the keyboard and the focus (main_window_button.cpp). The
+    // window's focus is the button's: its focus mark shows while the window has it.
+    void onLButtonDown(int x, int y);
     void onMouseMove(int x, int y);
-    void onLeftButtonUp(int x, int y);
+    void onLButtonUp(int x, int y);
+    void onCaptureChanged();
     void onKeyDown(WPARAM key, LPARAM flags);
     void onKeyUp(WPARAM key);
-    // The window's focus is the button's: its focus mark shows while the window has it.
-    void onFocus();
-    void onLostFocus();
+    void onSetFocus();
+    void onKillFocus();
+
+    // The window's life: activation, pointer, DPI and ending (main_window_frame.cpp).
+    LRESULT onActivate(WPARAM wParam, LPARAM lParam);
+    LRESULT onSetCursor(WPARAM wParam, LPARAM lParam);
+    void onDpiChanged(int dpi, const RECT& suggested);
     void onClose();
     void onDestroy();
-    void onDpiChanged(int dpi, const RECT& suggested);
+    void onNcDestroy();
+
+    // What screen readers are told (main_window_accessibility.cpp): the client area's
+    // IAccessible, the button's default action, and the tree, made when first needed.
+    LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
+    void onDefaultAction();
+    WindowAccessibility& accessibility();
 
     void layOut(int dpi);
     void fitToClientArea(const POINT* topLeft);
@@ -57,8 +74,6 @@ class MainWindow {
     void setFocusMark(bool shown);
     void invalidate();
     void click();
-    // What screen readers are told of the window, made when first needed.
-    WindowAccessibility& accessibility();
 
     const FormDescription& form_;
     HWND window_ = nullptr;

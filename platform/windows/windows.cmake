@@ -16,6 +16,12 @@ add_library(pravelon_windows STATIC
   platform/windows/fonts.cpp
   platform/windows/gdi_canvas.cpp
   platform/windows/main_window.cpp
+  platform/windows/main_window_accessibility.cpp
+  platform/windows/main_window_button.cpp
+  platform/windows/main_window_frame.cpp
+  platform/windows/main_window_paint.cpp
+  platform/windows/main_window_procedure.cpp
+  platform/windows/message_box.cpp
   platform/windows/pointer.cpp
   platform/windows/windows_backend.cpp)
 target_link_libraries(pravelon_windows PUBLIC pravelon_windows_system pravelon_platform user32 gdi32 kernel32)

@@ -1,23 +1,12 @@
+// The Win32 back end: each operation of the contract handed to the main window or to the
+// system's services; the event loop and the end of the process.
 #include "platform/windows/windows_backend.h"
 
 #include "platform/runtime/runtime.h"
 #include "platform/windows/pointer.h"
 #include "platform/windows/system_calls.h"
-#include "platform/windows/wide_text.h"
 
 namespace platform::windows {
-
-Text withLineFeeds(TextView text) {
-    Text shown;
-    shown.reserve(text.size() + 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        shown.push_back(text[i]);
-        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')) {
-            shown.push_back(u'\n');
-        }
-    }
-    return shown;
-}
 
 WindowsBackend::WindowsBackend(HINSTANCE instance) : instance_(instance) {
     installBackend(this);
@@ -29,19 +18,6 @@ WindowsBackend::~WindowsBackend() {
 
 void WindowsBackend::beep() {
     MessageBeep(MB_OK);
-}
-
-HWND WindowsBackend::owner() const {
-    return anyWindowOpen() ? window_->handle() : nullptr;
-}
-
-void WindowsBackend::messageBox(const Text& text, std::int32_t style, const Text& title) {
-    const std::wstring shown = toWide(withLineFeeds(text));
-    const std::wstring caption = toWide(title);
-    // A box the system cannot show is a failure of the caller's step, not a silent success.
-    if (MessageBoxW(owner(), shown.c_str(), caption.c_str(), static_cast<UINT>(style)) == 0) {
-        raiseError(error_number::OutOfMemory);
-    }
 }
 
 void WindowsBackend::setPointer(std::int16_t code) {
@@ -109,10 +85,6 @@ void WindowsBackend::terminate(ExitStatus status) {
     }
     // The run-time closed its files before coming here.
     ExitProcess(static_cast<UINT>(status));
-}
-
-void WindowsBackend::reportUnhandledError(const ErrorInfo& error) {
-    messageBox(unhandledErrorText(error), UnhandledErrorStyle, Text(UnhandledErrorTitle));
 }
 
 } // namespace platform::windows

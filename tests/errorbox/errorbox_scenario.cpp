@@ -45,8 +45,8 @@ Avvio AvvioDelloScenario() {
     return FaseCriticaConErrore;
 }
 
-void EntraNelPasso(int numeroPasso) {
-    if (scenario() == "prima_attivazione" && numeroPasso == failingStep() && !failed) {
+void ScenarioObserver::stepEntered(int stepNumber) {
+    if (scenario() == "prima_attivazione" && stepNumber == failingStep() && !failed) {
         failed = true;
         platform::raiseError(platform::error_number::DiskNotReady);
     }

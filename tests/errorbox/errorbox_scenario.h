@@ -12,10 +12,15 @@
 //   and after which the program ends (status 2).
 #pragma once
 
+#include "platform/runtime/run_observer.h"
+
 // The start-up of the chosen scenario, for runProgram.
 using Avvio = void (*)();
 Avvio AvvioDelloScenario();
 
-// Called by the test's back end as each protected step begins: fails the chosen step once in
-// the "prima_attivazione" scenario.
-void EntraNelPasso(int numeroPasso);
+// Told by the run-time as each protected step begins: fails the chosen step once in the
+// "prima_attivazione" scenario.
+class ScenarioObserver : public platform::RunObserver {
+  public:
+    void stepEntered(int stepNumber) override;
+};

@@ -2,6 +2,7 @@
 // DPI, the fonts fontconfig picks, and the message box's layout; and, when the tests are run on
 // an X display (on_display.py), the making of a window and its fonts.
 #include "platform/drawing/renderer.h"
+#include "platform/linux/font_pattern.h"
 #include "platform/linux/fonts.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/message_box_form.h"
@@ -26,10 +27,10 @@
 #include <vector>
 
 // After GoogleTest's header, which names a type None: the X headers define None as a macro.
+#include "platform/linux/drawing.h"
 #include "platform/linux/form_window.h"
 #include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_connection.h"
-#include "platform/linux/xft_canvas.h"
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
@@ -176,6 +177,39 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiCase{"xft_garbage", std::nullopt, "abc", 1920, 339, 144}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct MatchedFont {
+    std::string family;
+    std::string style;
+    std::string file;
+};
+
+// What fontconfig picks for a request, without a display (the X back end matches the same
+// pattern with the display's defaults added).
+MatchedFont matchFont(const platform::FontRequest& request) {
+    FcPattern* pattern = platform::linux_backend::createFontPattern(request);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    MatchedFont matched;
+    if (match == nullptr) {
+        return matched;
+    }
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) {
+        matched.family = reinterpret_cast<const char*>(value);
+    }
+    if (FcPatternGetString(match, FC_STYLE, 0, &value) == FcResultMatch) {
+        matched.style = reinterpret_cast<const char*>(value);
+    }
+    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
+        matched.file = reinterpret_cast<const char*>(value);
+    }
+    FcPatternDestroy(match);
+    return matched;
+}
+
 struct FontCase {
     const char16_t* family;
     int weight;
@@ -195,7 +229,7 @@ TEST(Fonts, EachDesignFamilyFindsItselfOrItsChosenTwin) {
     };
     for (const FontCase& c : cases) {
         const platform::FontRequest request{c.family, 15, c.weight, c.italic};
-        const auto matched = platform::linux_backend::matchFont(request);
+        const auto matched = matchFont(request);
         SCOPED_TRACE(platform::toUtf8(c.family) + " -> " + matched.family + " " + matched.style +
                      " (" + matched.file + ")");
         EXPECT_NE(std::find(c.acceptedFamilies.begin(), c.acceptedFamilies.end(), matched.family),
@@ -394,11 +428,11 @@ class OnDisplay : public ::testing::Test {
             << "run through on_display.py, on a display of its own";
         platform::linux_backend::installXErrorHandlers();
         ASSERT_TRUE(connection_.open()) << "the display " << display << " cannot be opened";
-        fonts_ = std::make_unique<platform::linux_backend::XftFontCache>(connection_.display,
-                                                                         connection_.screen);
+        drawing_ = std::make_unique<platform::linux_backend::Drawing>(connection_.display,
+                                                                      connection_.screen);
     }
     void TearDown() override {
-        fonts_.reset();
+        drawing_.reset();
         connection_.close();
     }
 
@@ -410,7 +444,7 @@ class OnDisplay : public ::testing::Test {
         form_.clientWidth = 1500;
         form_.clientHeight = 1500;
         return platform::linux_backend::createFormWindow(
-            connection_, *fonts_, pictures_, form_,
+            connection_, *drawing_, form_,
             platform::linux_backend::FormWindowPlacement{form_.caption, 0, false, 0, 0});
     }
 
@@ -418,8 +452,7 @@ class OnDisplay : public ::testing::Test {
     static constexpr XID Unknown = 0x1fffffff;
 
     platform::linux_backend::X11Connection connection_;
-    std::unique_ptr<platform::linux_backend::XftFontCache> fonts_;
-    platform::PictureCache pictures_;
+    std::unique_ptr<platform::linux_backend::Drawing> drawing_;
     platform::FormDescription form_;
 };
 
@@ -462,7 +495,7 @@ TEST_F(OnDisplay, WithoutAnyFontTextRaisesError7EveryTime) {
     const platform::FontRequest request{u"Arial", 15, 400, false};
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            fonts_->font(request);
+            drawing_->fonts().font(request);
             ADD_FAILURE() << "a font was given on a system without fonts";
         } catch (const platform::RuntimeError& error) {
             EXPECT_EQ(error.number(), platform::error_number::OutOfMemory);

@@ -1,0 +1,78 @@
+// The program's main window: its event dispatch, one small handler an event, and the state the
+// handlers own (shown, active, held by a message box, asked to close).
+#pragma once
+
+#include "platform/drawing/form.h"
+#include "platform/linux/atspi_bridge.h"
+#include "platform/linux/drawing.h"
+#include "platform/linux/form_window.h"
+#include "platform/linux/x11_connection.h"
+
+#include <memory>
+
+namespace platform::linux_backend {
+
+class MainWindow {
+  public:
+    // Made centred at (left, top) and painted, not yet shown; raises run-time error 7 when the
+    // server cannot make it.
+    // Screen readers are told of it through `accessibility`.
+    MainWindow(const X11Connection& connection, Drawing& drawing, AtspiBridge& accessibility,
+               const FormDescription& form, int left, int top);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow();
+
+    Window id() const { return window_->id; }
+    const FormWindow& window() const { return *window_; }
+    bool mapped() const { return mapped_; }
+    // The window is gone or the user closed it: the back end lets go of it.
+    bool closed() const { return closed_; }
+
+    void handle(const XEvent& event);
+
+    // Maps it (its MapNotify says when it shows); once shown, raises it and asks for the focus.
+    void map();
+    void raise();
+    // Paints what changed and shows it.
+    void repaint();
+    // False when the window has no such control.
+    bool setCaption(TextView control, const Text& caption);
+
+    // A message box of the program holds the input until it closes.
+    void boxOpened();
+    // The box has closed (and `boxWasActive` when it took the focus): without a window manager
+    // the window takes the focus back.
+    void boxClosed(bool boxWasActive);
+    // After the server has seen the box go: the window that holds the focus now (its FocusIn is
+    // past) becomes active; otherwise its FocusIn, when the focus comes back, does it.
+    void activateIfFocused();
+
+  private:
+    void onExpose(const XExposeEvent& event);
+    void onMapNotify();
+    void onUnmapNotify();
+    void onDestroyNotify(const XDestroyWindowEvent& event);
+    void onFocusIn(const XFocusChangeEvent& event);
+    void onFocusOut(const XFocusChangeEvent& event);
+    void onClientMessage(const XClientMessageEvent& event);
+    // The button's input, while no box holds it.
+    void onInput(ButtonInput input);
+
+    // The window becomes the active one: the program's activation handler runs, unless the
+    // window is already active or a message box holds the input.
+    void activate();
+    void requestActivation() const;
+
+    const X11Connection& x_;
+    AtspiBridge& accessibility_;
+    std::unique_ptr<FormWindow> window_;
+    Window spokenId_ = 0; // the window screen readers were told of
+    bool mapped_ = false;
+    bool everMapped_ = false;
+    bool active_ = false; // the window holds the keyboard focus as the program's active window
+    int boxesOpen_ = 0;
+    bool closed_ = false;
+};
+
+} // namespace platform::linux_backend

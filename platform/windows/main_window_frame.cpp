@@ -1,0 +1,51 @@
+// The main window's life as a window of the system: activation, which runs the form's handler;
+// the pointer over it; a change of DPI; and its end, through the frame or destroyed.
+#include "platform/windows/main_window.h"
+
+#include "platform/runtime/runtime.h"
+#include "platform/windows/pointer.h"
+
+namespace platform::windows {
+
+LRESULT MainWindow::onActivate(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = DefWindowProcW(window_, WM_ACTIVATE, wParam, lParam); // takes the focus
+    const WORD state = LOWORD(wParam);
+    if ((state == WA_ACTIVE || state == WA_CLICKACTIVE) && !ending_ &&
+        form_.onActivate != nullptr) {
+        runEntryPoint(form_.onActivate);
+    }
+    return result;
+}
+
+LRESULT MainWindow::onSetCursor(WPARAM wParam, LPARAM lParam) {
+    if (applyPointer(window_, lParam)) {
+        return TRUE;
+    }
+    return DefWindowProcW(window_, WM_SETCURSOR, wParam, lParam);
+}
+
+void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
+    layOut(dpi);
+    const POINT topLeft{suggested.left, suggested.top};
+    fitToClientArea(&topLeft);
+}
+
+void MainWindow::onClose() {
+    // Through the frame, Alt+F4 or the system: no handler of the program runs, and the program
+    // ends because no window of it is left.
+    if (!ending_) {
+        DestroyWindow(window_);
+    }
+}
+
+void MainWindow::onDestroy() {
+    accessibility_.reset(); // what screen readers still hold is cut off from the window
+    PostQuitMessage(0);
+}
+
+void MainWindow::onNcDestroy() {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    window_ = nullptr;
+}
+
+} // namespace platform::windows
