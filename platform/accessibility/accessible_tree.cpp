@@ -11,7 +11,7 @@ Text spokenText(TextView caption) {
 }
 
 Text spokenName(const ControlDescription& control, TextView caption) {
-    return control.spoken.name.empty() ? spokenText(caption) : Text(control.spoken.name);
+    return spokenText(control.spoken.name.empty() ? caption : control.spoken.name);
 }
 
 AccessibleTree::AccessibleTree(const FormDescription& form) : form_(&form) {

@@ -49,7 +49,7 @@ class AccessibleTree {
 // A caption as an assistive technology gets it: each carriage return a line feed.
 Text spokenText(TextView caption);
 // The name a control is given: its spoken name, or else its caption (`caption`, the one it has
-// now).
+// now); line breaks as spokenText gives them.
 Text spokenName(const ControlDescription& control, TextView caption);
 
 } // namespace platform
