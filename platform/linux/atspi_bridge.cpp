@@ -262,7 +262,8 @@ struct ExportedWindow {
     }
 };
 
-// A node: of window `window` (its position), or the application itself (window -1).
+// A node: of window `window` (its position), the application itself (window -1), no object
+// (-2), or the registry's desktop (-3).
 struct Object {
     int window = -1;
     int node = 0;
@@ -559,12 +560,14 @@ int AtspiBridge::State::appendReference(sd_bus_message* m, const Object& object)
     std::string path;
     if (object.window == -2) {
         path = NullPath;
+    } else if (object.window == -3) {
+        path = RootPath; // the desktop, at the registry
     } else if (object.window < 0) {
         path = RootPath;
     } else {
         path = windows[static_cast<std::size_t>(object.window)]->path(object.node);
     }
-    const char* name = object.window == -2 ? "" : uniqueName();
+    const char* name = object.window == -2 ? "" : object.window == -3 ? Registry : uniqueName();
     int r = sd().sd_bus_message_open_container(m, 'r', "so");
     if (r >= 0) {
         r = sd().sd_bus_message_append(m, "so", name, path.c_str());
@@ -577,7 +580,7 @@ int AtspiBridge::State::appendReference(sd_bus_message* m, const Object& object)
 
 Object AtspiBridge::State::parentOf(const Object& object) const {
     if (object.window < 0) {
-        return Object{-2, 0}; // the application's parent is the desktop, which the registry keeps
+        return Object{-3, 0}; // the application's parent is the desktop, which the registry keeps
     }
     if (object.node == 0) {
         return Object{};
