@@ -4,6 +4,7 @@ pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender 
 
 add_library(pravelon_linux STATIC
   platform/linux/atspi_bridge.cpp
+  platform/linux/atspi_objects.cpp
   platform/linux/drawing.cpp
   platform/linux/fonts.cpp
   platform/linux/form_window.cpp
