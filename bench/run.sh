@@ -22,7 +22,7 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && command -v wine >/dev/null; then
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$(nproc)" --target Pravelon bare_gdi_window >/dev/null
     echo "== Windows under Wine: Pravelon.exe beside a bare GDI program =="
-    build/linux/bench/startup_bench "$runs" "cmake/wine-run.sh build/windows/Pravelon.exe" \
-        "cmake/wine-run.sh build/windows/bare_gdi_window.exe"
+    build/linux/bench/startup_bench "$runs" "cmake/wine-run.sh --exec build/windows/Pravelon.exe" \
+        "cmake/wine-run.sh --exec build/windows/bare_gdi_window.exe"
     echo "Pravelon.exe: $(stat -c %s build/windows/Pravelon.exe) bytes"
 fi

@@ -1,20 +1,32 @@
 #!/bin/sh
 # Runs a Windows program under Wine and returns its exit status.
 #
-#     wine-run.sh [--prefix FOLDER] PROGRAM [ARGUMENT...]
+#     wine-run.sh [--exec] [--prefix FOLDER] PROGRAM [ARGUMENT...]
+#
+# --exec hands this process over to Wine once the prefix is there, for a caller that measures
+# or signals the program itself (the benchmark); its status and standard error are then Wine's
+# own, unexplained.
 #
 # The Wine prefix is FOLDER (the build passes its own), else "wine-prefix" beside the program;
-# PRAVELON_WINEPREFIX chooses another. The prefix is made on first use. When Wine fails without
-# a word on standard output, its status and its standard error are said, so that a rare
-# failure can be understood from the log.
+# PRAVELON_WINEPREFIX chooses another. The prefix is made on first use.
 set -e
 prefix=
-if [ "${1-}" = "--prefix" ]; then
-    prefix=$2
-    shift 2
-fi
+hand_over=
+while :; do
+    case ${1-} in
+    --prefix)
+        prefix=$2
+        shift 2
+        ;;
+    --exec)
+        hand_over=yes
+        shift
+        ;;
+    *) break ;;
+    esac
+done
 if [ $# -eq 0 ]; then
-    echo "usage: wine-run.sh [--prefix FOLDER] PROGRAM [ARGUMENT...]" >&2
+    echo "usage: wine-run.sh [--exec] [--prefix FOLDER] PROGRAM [ARGUMENT...]" >&2
     exit 2
 fi
 WINEPREFIX=${PRAVELON_WINEPREFIX:-${prefix:-$(dirname "$1")/wine-prefix}}
@@ -63,16 +75,28 @@ fi
 # One Wine server for a whole test run: it stays up ten seconds after its last program, so
 # that no program starts while the server of the one before is shutting down.
 wineserver -p10 >/dev/null 2>&1 || true
+if [ -n "$hand_over" ]; then
+    exec "$wine" "$@"
+fi
 
 # The program's standard output goes through as it comes; its standard error is kept, to be
-# shown after it, with the status when nothing else explains a failure.
+# shown after it, with the status when the program failed, so that a rare failure of Wine
+# itself (a status and not a word) can be understood from the log. Wine runs as a child that a
+# signal to this script is passed on to: whoever stops this script stops the program.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-{ "$wine" "$@" 2>"$scratch/errors" || echo $? >"$scratch/status"; } | tee "$scratch/printed"
-status=$(cat "$scratch/status" 2>/dev/null || echo 0)
-if [ "$status" -ne 0 ] && [ ! -s "$scratch/printed" ]; then
-    echo "wine-run.sh: $wine $* ended with status $status and printed nothing" \
-        "(prefix $WINEPREFIX); its standard error:" >&2
+"$wine" "$@" 2>"$scratch/errors" &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
+while :; do
+    status=0
+    wait "$child" || status=$?
+    # A signal handled above also ends the wait: wait on until the child has gone.
+    kill -0 "$child" 2>/dev/null || break
+done
+if [ "$status" -ne 0 ]; then
+    echo "wine-run.sh: $wine $* ended with status $status (prefix $WINEPREFIX);" \
+        "its standard error:" >&2
     if [ -s "$scratch/errors" ]; then
         sed 's/^/    /' "$scratch/errors" >&2
     else

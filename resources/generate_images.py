@@ -7,6 +7,10 @@
     esclamazione.ico   the message box's exclamation sign: 32x32, 24 bits + mask
     arresto.ico        the message box's stop sign (an error that ends the program): 32x32,
                        24 bits + mask
+    icon-theme/pravelon-<size>.png
+                       the program's icon for the desktop's icon theme, RGBA: 32 and 48 are
+                       the icon's own two images (its mask as alpha), 128 and 256 are drawn
+                       larger, with soft edges
 
 and, for screens of more than 96 DPI, the same drawings at twice and three times the size, as
 PNG files with an alpha channel (the logo without one): logo_kovg_2x.png, logo_kovg_3x.png,
@@ -304,6 +308,20 @@ def bitmap_file(pixels, ppm=2835):
     return struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset) + info + bytes(data)
 
 
+def png_file(rows):
+    """An 8-bit RGBA PNG from rows of (r, g, b, a): no time stamp nor any other optional chunk,
+    so that the same pixels always give the same bytes."""
+    height, width = len(rows), len(rows[0])
+
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data +
+                struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff))
+
+    raw = b''.join(b'\0' + bytes(v for pixel in row for v in pixel) for row in rows)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
 def to_rgb_and_mask(canvas, backdrop=None, threshold=0.5):
     pixels, opaque = [], []
     for y in range(canvas.height):
@@ -584,11 +602,39 @@ def shrink(points, amount):
     return out
 
 
+# The sizes of the program's icon in the icon theme: the icon's own two images, and larger ones.
+ICON_SIZES = (48, 32)
+THEME_ICON_SIZES_DRAWN = (128, 256)
+
+
+def theme_icons(folder):
+    """The program's icon for the desktop's icon theme, in icon-theme/ under `folder`. The icon's
+    own images keep their pixels exactly, their mask becoming the alpha; the larger sizes are
+    drawn from the same shapes, their edges blended through the alpha."""
+    os.makedirs(os.path.join(folder, 'icon-theme'), exist_ok=True)
+    for size in sorted(ICON_SIZES + THEME_ICON_SIZES_DRAWN):
+        canvas = draw_program_icon(size)
+        if size in ICON_SIZES:
+            pixels, opaque = to_rgb_and_mask(canvas)
+            rows = [[pixels[y][x] + (255,) if opaque[y][x] else (0, 0, 0, 0)
+                     for x in range(size)] for y in range(size)]
+        else:
+            rows = []
+            for y in range(size):
+                row = []
+                for x in range(size):
+                    rgb, a = canvas.pixel(x, y)
+                    alpha = clamp_byte(a * 255)
+                    row.append(rgb + (alpha,) if alpha else (0, 0, 0, 0))
+                rows.append(row)
+        write(folder, os.path.join('icon-theme', 'pravelon-%d.png' % size), png_file(rows))
+
+
 # ---------------------------------------------------------------------------------------------
 # The pictures at higher resolutions, for screens of more than 96 DPI
 
 
-def png_file(canvas, alpha=True, backdrop=None):
+def sharper_png_file(canvas, alpha=True, backdrop=None):
     """A PNG file of the canvas: 8-bit RGBA (straight alpha, fully transparent pixels black),
     or RGB blended onto `backdrop`. Each row is filtered by the filter that leaves the smallest
     sum of bytes (as signed), and compressed at zlib's level 9: the same pixels always give the
@@ -652,16 +698,18 @@ def write_sharper_pictures(folder):
     """The logo, the close button's icon and the message boxes' signs at twice and three times
     their size, from the same drawings."""
     for scale in SHARPER_SCALES:
-        write(folder, 'logo_kovg_%dx.png' % scale, png_file(draw_logo(scale), alpha=False))
-        write(folder, 'tasto_chiudi_%dx.png' % scale, png_file(draw_exit_icon(32 * scale)))
-        write(folder, 'esclamazione_%dx.png' % scale, png_file(draw_exclamation_icon(32 * scale)))
-        write(folder, 'arresto_%dx.png' % scale, png_file(draw_stop_icon(32 * scale)))
+        size = 32 * scale
+        write(folder, 'logo_kovg_%dx.png' % scale, sharper_png_file(draw_logo(scale), alpha=False))
+        write(folder, 'tasto_chiudi_%dx.png' % scale, sharper_png_file(draw_exit_icon(size)))
+        write(folder, 'esclamazione_%dx.png' % scale,
+              sharper_png_file(draw_exclamation_icon(size)))
+        write(folder, 'arresto_%dx.png' % scale, sharper_png_file(draw_stop_icon(size)))
 
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     images = []
-    for size in (48, 32):
+    for size in ICON_SIZES:
         pixels, opaque = to_rgb_and_mask(draw_program_icon(size))
         images.append((size, size, 0, 24, icon_image_24(pixels, opaque)))
     write(folder, 'pravelon.ico', icon_file(images))
@@ -683,6 +731,7 @@ def main():
     write(folder, 'arresto.ico', icon_file([(32, 32, 0, 24, icon_image_24(pixels, opaque))]))
 
     write_sharper_pictures(folder)
+    theme_icons(folder)
 
 
 def write(folder, name, data):

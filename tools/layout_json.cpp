@@ -4,6 +4,7 @@
 // the layout from here rather than writing its figures again.
 //
 //   pravelon_layout [FILE]     (standard output without FILE)
+#include "platform/accessibility/accessible_tree.h"
 #include "platform/drawing/renderer.h"
 #include "ui/QuadroBasePravel.h"
 
@@ -97,6 +98,56 @@ std::string picture(ImageId id) {
     }
 }
 
+const char* roleName(AccessibleRole role) {
+    switch (role) {
+    case AccessibleRole::Hidden:
+        return "hidden";
+    case AccessibleRole::Window:
+        return "window";
+    case AccessibleRole::Alert:
+        return "alert";
+    case AccessibleRole::Heading:
+        return "heading";
+    case AccessibleRole::Text:
+        return "text";
+    case AccessibleRole::Image:
+        return "image";
+    case AccessibleRole::PushButton:
+        return "push_button";
+    case AccessibleRole::Grouping:
+        return "grouping";
+    }
+    return "?";
+}
+
+// What a screen reader is told: the nodes in reading order, each with its parent's position in
+// the list (null for the window) and the control it stands for (null for the window).
+std::string accessibleTree(const FormDescription& form, const FormRenderer& renderer) {
+    AccessibleTree tree(form);
+    tree.update(renderer, RenderState{});
+    std::string out = "  \"accessible\": [";
+    for (int n = 0; n < tree.size(); ++n) {
+        const AccessibleNode& node = tree.node(n);
+        out += n == 0 ? "\n" : ",\n";
+        out += "    {\"role\": \"" + std::string(roleName(node.role)) + "\"";
+        out += ", \"name\": " + quoted(node.name);
+        out += ", \"parent\": " +
+               (node.parent < 0 ? std::string("null") : std::to_string(node.parent));
+        if (node.control < 0) {
+            out += ", \"control\": null, \"index\": null";
+        } else {
+            const ControlDescription& control =
+                form.controls[static_cast<std::size_t>(node.control)];
+            out +=
+                ", \"control\": " + quoted(control.name) + ", \"index\": " + number(control.index);
+        }
+        out += ", \"focusable\": " + std::string(node.focusable ? "true" : "false");
+        out += ", \"read_only\": " + std::string(node.readOnly ? "true" : "false");
+        out += ", \"visible_rect\": " + rect(node.rect) + "}";
+    }
+    return out + "\n  ],\n";
+}
+
 std::string font(const FontSpec& spec) {
     return "{\"family\": " + quoted(spec.family) +
            ", \"points_times_10000\": " + std::to_string(spec.pointsTimes10000) +
@@ -114,6 +165,7 @@ std::string layout(const FormDescription& form) {
     out += "  \"client_height\": " + std::to_string(form.clientHeight) + ",\n";
     out += "  \"icon\": " + picture(form.icon) + ",\n";
     out += "  \"click_control\": " + quoted(form.clickControl) + ",\n";
+    out += accessibleTree(form, renderer);
     out += "  \"controls\": [";
     for (std::size_t c = 0; c < form.controls.size(); ++c) {
         const ControlDescription& control = form.controls[c];

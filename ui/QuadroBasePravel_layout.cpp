@@ -36,6 +36,10 @@ constexpr FontSpec Tasto{.family = Arial, .pointsTimes10000 = 127500, .weight = 
 constexpr FontSpec Marchio{
     .family = Elephant, .pointsTimes10000 = 360000, .weight = 700, .italic = true};
 
+// The motto as it is read: the lead-in and the three lines, each initial put back in its line.
+constexpr TextView MottoParlato = u"Gruppo per lo sviluppo di Know-how e tecnologia, "
+                                  u"Organizzazione e metodo, Valore e qualità del servizio";
+
 constexpr TextView Frame1 = u"Frame1";
 constexpr TextView Frame2 = u"Frame2";
 
@@ -45,29 +49,39 @@ constexpr TextView Frame2 = u"Frame2";
 // clang-format off
 constexpr auto Controlli = std::to_array<ControlDescription>({
     {.name = Frame1, .kind = ControlKind::Frame, .rect = {7620, 870, 3360, 1740},
-     .font = CornicePiccola, .background = Grigio, .tabIndex = 6},
+     .font = CornicePiccola, .background = Grigio, .tabIndex = 6,
+     .spoken = {AccessibleRole::Grouping, {}, 5}},
     {.name = u"Label11", .container = Frame1, .rect = {90, 675, 960, 240}, .caption = u"E-MAIL:",
-     .font = Contatti, .textColour = Nero, .alignment = Alignment::Right, .tabIndex = 11},
+     .font = Contatti, .textColour = Nero, .alignment = Alignment::Right, .tabIndex = 11,
+     .spoken = {AccessibleRole::Text, {}, 7}},
     {.name = u"Label12", .container = Frame1, .rect = {90, 1200, 960, 240}, .caption = u"TEL:",
-     .font = Contatti, .textColour = Nero, .alignment = Alignment::Right, .tabIndex = 10},
+     .font = Contatti, .textColour = Nero, .alignment = Alignment::Right, .tabIndex = 10,
+     .spoken = {AccessibleRole::Text, u"Telefono:", 9}},
     {.name = u"Label14", .container = Frame1, .rect = {60, 75, 3225, 315},
      .caption = u"A S S I S T E N Z A", .font = Contatti, .background = Grigio, .textColour = Nero,
-     .alignment = Alignment::Centre, .singleBorder = true, .tabIndex = 9},
+     .alignment = Alignment::Centre, .singleBorder = true, .tabIndex = 9,
+     .spoken = {AccessibleRole::Heading, u"Assistenza", 6}},
     {.name = u"Label15", .container = Frame1, .rect = {1095, 660, 2460, 375},
-     .caption = u" supporto@kov.it", .font = ContattiCorsivo, .textColour = Nero, .tabIndex = 8},
+     .caption = u" supporto@kov.it", .font = ContattiCorsivo, .textColour = Nero, .tabIndex = 8,
+     .spoken = {AccessibleRole::Text, {}, 8}},
     {.name = u"Label16", .container = Frame1, .rect = {1095, 1185, 2460, 300},
-     .caption = u" +39 0521 948 300", .font = ContattiCorsivo, .textColour = Nero, .tabIndex = 7},
+     .caption = u" +39 0521 948 300", .font = ContattiCorsivo, .textColour = Nero, .tabIndex = 7,
+     .spoken = {AccessibleRole::Text, {}, 10}},
 
     {.name = u"TastoChiudi", .kind = ControlKind::Button, .rect = {4746, 6975, 1488, 912},
      .caption = u"E S C I", .font = Tasto, .background = GrigioTasto,
-     .alignment = Alignment::Centre, .tabIndex = 1, .picture = ImageId::ButtonIcon},
+     .alignment = Alignment::Centre, .tabIndex = 1, .picture = ImageId::ButtonIcon,
+     .spoken = {AccessibleRole::PushButton, u"Esci", 13}},
 
     {.name = Frame2, .kind = ControlKind::Frame, .rect = {45, 870, 7590, 1740},
-     .font = CornicePiccola, .background = Grigio, .tabIndex = 12},
+     .font = CornicePiccola, .background = Grigio, .tabIndex = 12,
+     .spoken = {AccessibleRole::Grouping, {}, 2}},
     {.name = u"LogoKOVG", .kind = ControlKind::Picture, .container = Frame2,
-     .rect = {105, 120, 3420, 1500}, .singleBorder = true, .picture = ImageId::Logo},
+     .rect = {105, 120, 3420, 1500}, .singleBorder = true, .picture = ImageId::Logo,
+     .spoken = {AccessibleRole::Image, u"Logo del KOV Group", 3}},
     {.name = u"Label10", .container = Frame2, .rect = {3735, 255, 1140, 405}, .caption = u"Gruppo",
-     .font = MottoApertura, .textColour = Nero, .tabIndex = 20},
+     .font = MottoApertura, .textColour = Nero, .tabIndex = 20,
+     .spoken = {AccessibleRole::Text, MottoParlato, 4}},
     {.name = u"Label9", .container = Frame2, .rect = {3645, 1140, 465, 435}, .caption = u"V",
      .font = MottoIniziale, .textColour = Nero, .alignment = Alignment::Centre, .tabIndex = 19},
     {.name = u"Label8", .container = Frame2, .rect = {3660, 840, 465, 435}, .caption = u"O",
@@ -86,15 +100,19 @@ constexpr auto Controlli = std::to_array<ControlDescription>({
 
     {.name = u"ScrittaKOVGroup", .index = 101, .rect = {983, 15, 8970, 990},
      .caption = u"K O V   G R O U P", .font = Marchio, .textColour = Blu,
-     .alignment = Alignment::Centre, .tabIndex = 21},
+     .alignment = Alignment::Centre, .tabIndex = 21,
+     .spoken = {AccessibleRole::Heading, u"KOV Group", 0}},
     {.name = u"Label1", .rect = {1410, 3720, 8175, 420}, .caption = u"N O T E   G E N E R A L I",
      .font = Titolo, .background = GrigioChiaro, .textColour = Nero, .alignment = Alignment::Centre,
-     .singleBorder = true, .tabIndex = 3},
+     .singleBorder = true, .tabIndex = 3,
+     .spoken = {AccessibleRole::Heading, u"Note generali", 11}},
     {.name = u"ScrittaNoteGenerali", .rect = {1410, 4140, 8175, 2370}, .font = Contatti,
-     .background = GrigioChiaro, .textColour = Nero, .singleBorder = true, .tabIndex = 2},
+     .background = GrigioChiaro, .textColour = Nero, .singleBorder = true, .tabIndex = 2,
+     .spoken = {AccessibleRole::Text, {}, 12}},
     {.name = u"Label3", .rect = {1410, 3165, 8160, 570},
      .caption = u"Pravelon (Installatore Universale di Risorse)", .font = Sottotitolo,
-     .textColour = Rosso, .alignment = Alignment::Centre, .tabIndex = 0},
+     .textColour = Rosso, .alignment = Alignment::Centre, .tabIndex = 0,
+     .spoken = {AccessibleRole::Heading, {}, 1}},
     {.name = u"ScrittaKOVGroup", .index = 103, .rect = {1043, -15, 8970, 990},
      .caption = u"K O V   G R O U P", .font = Marchio, .textColour = Nero,
      .alignment = Alignment::Centre, .tabIndex = 5},

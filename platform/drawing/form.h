@@ -40,6 +40,30 @@ struct TwipsRect {
 inline constexpr int NoContainer = -1;
 inline constexpr std::int16_t NoIndex = -1;
 
+// What an assistive technology (a screen reader) is told of a control: its role and, where the
+// caption is written for the eye, the name it speaks. Hidden: left out of the accessible tree (a
+// decorative copy, or a part of a text that another control speaks whole).
+enum class AccessibleRole : std::uint8_t {
+    Hidden,
+    Window,
+    Alert,
+    Heading,
+    Text,
+    Image,
+    PushButton,
+    Grouping
+};
+
+inline constexpr std::int8_t NoReadingPlace = -1;
+
+struct AccessibleDescription {
+    AccessibleRole role = AccessibleRole::Hidden;
+    TextView name; // empty: the caption as it stands, line breaks and all
+    // Place in the order in which the window is read, 0 first, unique over the window; a frame's
+    // children come right after it.
+    std::int8_t readingPlace = NoReadingPlace;
+};
+
 struct ControlDescription {
     TextView name;
     std::int16_t index = NoIndex;
@@ -55,6 +79,7 @@ struct ControlDescription {
     bool singleBorder = false;
     std::int16_t tabIndex = NoIndex;
     ImageId picture = ImageId::NoImage;
+    AccessibleDescription spoken;
 };
 
 // Position in `controls` of the frame that control `c` stands in: the frame of that name before
@@ -91,6 +116,7 @@ struct FormDescription {
     std::int16_t clientWidth = 0; // twips
     std::int16_t clientHeight = 0;
     ImageId icon = ImageId::NoImage;
+    AccessibleRole role = AccessibleRole::Window;
     std::span<const ControlDescription> controls;
     Handler onActivate = nullptr;
     TextView clickControl; // the button whose activation runs onClick

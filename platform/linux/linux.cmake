@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender fontconfig freetype2)
 
 add_library(pravelon_linux STATIC
+  platform/linux/atspi_bridge.cpp
+  platform/linux/atspi_objects.cpp
   platform/linux/drawing.cpp
   platform/linux/fonts.cpp
   platform/linux/form_window.cpp
@@ -17,6 +19,9 @@ add_library(pravelon_linux STATIC
   platform/linux/xft_canvas.cpp
   platform/linux/xft_fonts.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
+# sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
+find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)
+target_include_directories(pravelon_linux PRIVATE ${PRAVELON_SD_BUS_INCLUDE})
 
 add_executable(pravelon platform/linux/main.cpp)
 target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux)

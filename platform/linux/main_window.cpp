@@ -5,10 +5,23 @@
 namespace platform::linux_backend {
 
 MainWindow::MainWindow(const X11Connection& connection, Drawing& drawing,
-                       const FormDescription& form, int left, int top)
-    : x_(connection),
+                       AtspiBridge& accessibility, const FormDescription& form, int left, int top)
+    : x_(connection), accessibility_(accessibility),
       window_(createFormWindow(connection, drawing, form,
-                               FormWindowPlacement{form.caption, 0, false, left, top})) {}
+                               FormWindowPlacement{form.caption, 0, false, left, top})),
+      spokenId_(window_->id) {
+    // A screen reader's "click" is the button's click, while no box holds the input.
+    accessibility_.addWindow(spokenId_, form, [this] {
+        if (boxesOpen_ == 0) {
+            onInput(ButtonInput::Click);
+        }
+    });
+    accessibility_.update(spokenId_, *window_->renderer, window_->state);
+}
+
+MainWindow::~MainWindow() {
+    accessibility_.removeWindow(spokenId_);
+}
 
 void MainWindow::handle(const XEvent& event) {
     switch (event.type) {
@@ -55,6 +68,9 @@ void MainWindow::handle(const XEvent& event) {
 
 void MainWindow::onExpose(const XExposeEvent& event) {
     window_->present(event.x, event.y, event.width, event.height);
+    if (event.count == 0) {
+        accessibility_.start(); // after the first paint
+    }
 }
 
 void MainWindow::onMapNotify() {
@@ -86,6 +102,7 @@ void MainWindow::onFocusIn(const XFocusChangeEvent& event) {
         return;
     }
     window_->showFocus();
+    accessibility_.focused(spokenId_);
     // From another program or from the program's own message box alike; while the box is up,
     // its closing makes the activation (activateIfFocused).
     activate();
@@ -97,6 +114,7 @@ void MainWindow::onFocusOut(const XFocusChangeEvent& event) {
     }
     window_->loseFocus();
     active_ = false;
+    accessibility_.deactivated(spokenId_);
 }
 
 void MainWindow::onClientMessage(const XClientMessageEvent& event) {
@@ -165,6 +183,7 @@ bool MainWindow::setCaption(TextView control, const Text& caption) {
     }
     window_->state.captions[position] = caption;
     repaint();
+    accessibility_.update(spokenId_, *window_->renderer, window_->state);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/drawing/form.h"
+#include "platform/linux/atspi_bridge.h"
 #include "platform/linux/drawing.h"
 #include "platform/linux/form_window.h"
 #include "platform/linux/x11_connection.h"
@@ -15,8 +16,12 @@ class MainWindow {
   public:
     // Made centred at (left, top) and painted, not yet shown; raises run-time error 7 when the
     // server cannot make it.
-    MainWindow(const X11Connection& connection, Drawing& drawing, const FormDescription& form,
-               int left, int top);
+    // Screen readers are told of it through `accessibility`.
+    MainWindow(const X11Connection& connection, Drawing& drawing, AtspiBridge& accessibility,
+               const FormDescription& form, int left, int top);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow();
 
     Window id() const { return window_->id; }
     const FormWindow& window() const { return *window_; }
@@ -60,7 +65,9 @@ class MainWindow {
     void requestActivation() const;
 
     const X11Connection& x_;
+    AtspiBridge& accessibility_;
     std::unique_ptr<FormWindow> window_;
+    Window spokenId_ = 0; // the window screen readers were told of
     bool mapped_ = false;
     bool everMapped_ = false;
     bool active_ = false; // the window holds the keyboard focus as the program's active window

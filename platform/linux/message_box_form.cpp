@@ -43,6 +43,13 @@ ImageId MessageBoxForm::signFor(std::int32_t style) {
 MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, int dpi,
                                int maxClientWidthPixels, std::int32_t style)
     : title_(title) {
+    // Read whole, as one text, each line break one carriage return.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == CarriageReturn && i + 1 < text.size() && text[i + 1] == u'\n')) {
+            spoken_ += text[i];
+        }
+    }
+
     const FontRequest font{BoxFont.family, fontPixelSize(BoxFont, dpi), BoxFont.weight,
                            BoxFont.italic};
     const int margin = scaled(Margin, dpi);
@@ -93,6 +100,9 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
         label.caption = lines_[i];
         label.font = BoxFont;
         label.textColour = TextColour;
+        if (i == 0) {
+            label.spoken = {AccessibleRole::Text, spoken_, 0};
+        }
         controls_.push_back(label);
     }
 
@@ -105,10 +115,12 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
     button.font = BoxFont;
     button.alignment = Alignment::Centre;
     button.tabIndex = 0;
+    button.spoken = {AccessibleRole::PushButton, {}, 1};
     controls_.push_back(button);
 
     form_.name = u"MessaggioVarelo";
     form_.caption = title_;
+    form_.role = AccessibleRole::Alert;
     form_.background = BoxBackground;
     form_.clientWidth = toTwips(clientWidth, dpi);
     form_.clientHeight = toTwips(clientHeight, dpi);

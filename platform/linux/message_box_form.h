@@ -32,6 +32,7 @@ class MessageBoxForm {
 
   private:
     Text title_;
+    Text spoken_; // the whole text, as a screen reader reads it
     std::vector<Text> lines_;
     std::vector<ControlDescription> controls_;
     FormDescription form_;

@@ -5,9 +5,9 @@
 namespace platform::linux_backend {
 
 MessageBoxWindow::MessageBoxWindow(const X11Connection& connection, Drawing& drawing,
-                                   const Text& text, std::int32_t style, const Text& title,
-                                   const FormWindow* owner, bool ownerShows)
-    : x_(connection) {
+                                   AtspiBridge& accessibility, const Text& text, std::int32_t style,
+                                   const Text& title, const FormWindow* owner, bool ownerShows)
+    : x_(connection), accessibility_(accessibility) {
     drawing.measure([&](Canvas& measure) {
         layout_ = std::make_unique<MessageBoxForm>(measure, text, title, x_.dpi,
                                                    x_.screenWidth() * 9 / 10, style);
@@ -35,13 +35,24 @@ MessageBoxWindow::MessageBoxWindow(const X11Connection& connection, Drawing& dra
     size->min_height = size->max_height = window_->height;
     XSetWMNormalHints(display, window_->id, size);
     XFree(size);
+
+    // A screen reader's "click" on OK answers the box.
+    spokenId_ = window_->id;
+    accessibility_.addWindow(spokenId_, layout_->form(), [this] { done_ = true; });
+    accessibility_.update(spokenId_, *window_->renderer, window_->state);
+}
+
+MessageBoxWindow::~MessageBoxWindow() {
+    accessibility_.removeWindow(spokenId_);
 }
 
 void MessageBoxWindow::run(const std::function<void(const XEvent&)>& others) {
     XMapRaised(x_.display, window_->id);
     while (!done_) {
         XEvent event{};
-        XNextEvent(x_.display, &event);
+        if (!accessibility_.nextEvent(event)) {
+            continue; // the bus's work came first
+        }
         if (event.xany.window == window_->id) {
             handle(event);
         } else {
@@ -92,6 +103,9 @@ void MessageBoxWindow::handle(const XEvent& event) {
 
 void MessageBoxWindow::onExpose(const XExposeEvent& event) {
     window_->present(event.x, event.y, event.width, event.height);
+    if (event.count == 0) {
+        accessibility_.start(); // after the first paint
+    }
 }
 
 void MessageBoxWindow::onMapNotify() {
@@ -109,12 +123,14 @@ void MessageBoxWindow::onFocusIn(const XFocusChangeEvent& event) {
     if (countsForFocus(event)) {
         wasActive_ = true;
         window_->showFocus();
+        accessibility_.focused(spokenId_);
     }
 }
 
 void MessageBoxWindow::onFocusOut(const XFocusChangeEvent& event) {
     if (countsForFocus(event)) {
         window_->loseFocus();
+        accessibility_.deactivated(spokenId_);
     }
 }
 

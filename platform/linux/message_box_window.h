@@ -2,6 +2,7 @@
 // which runs until the box is answered; its event dispatch hands each event to one small handler.
 #pragma once
 
+#include "platform/linux/atspi_bridge.h"
 #include "platform/linux/drawing.h"
 #include "platform/linux/form_window.h"
 #include "platform/linux/message_box_form.h"
@@ -17,9 +18,13 @@ class MessageBoxWindow {
   public:
     // Made and placed, centred over `owner` where it shows, else on the screen; not yet shown.
     // Raises run-time error 7 when there is no font to write it in or the server cannot make it.
-    MessageBoxWindow(const X11Connection& connection, Drawing& drawing, const Text& text,
-                     std::int32_t style, const Text& title, const FormWindow* owner,
-                     bool ownerShows);
+    // Screen readers are told of it, as an alert, through `accessibility`.
+    MessageBoxWindow(const X11Connection& connection, Drawing& drawing, AtspiBridge& accessibility,
+                     const Text& text, std::int32_t style, const Text& title,
+                     const FormWindow* owner, bool ownerShows);
+    MessageBoxWindow(const MessageBoxWindow&) = delete;
+    MessageBoxWindow& operator=(const MessageBoxWindow&) = delete;
+    ~MessageBoxWindow();
 
     // Shows the box and runs its loop until it is answered (OK, Enter, Space, Escape, Alt+F4 or
     // closing it); every event for another window is handed to `others`.
@@ -38,8 +43,10 @@ class MessageBoxWindow {
     void onInput(ButtonInput input);
 
     const X11Connection& x_;
+    AtspiBridge& accessibility_;
     std::unique_ptr<MessageBoxForm> layout_;
     std::unique_ptr<FormWindow> window_; // destroyed before the layout it draws
+    Window spokenId_ = 0;                // the window screen readers were told of
     bool done_ = false;
     bool wasActive_ = false;
 };

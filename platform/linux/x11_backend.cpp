@@ -1,6 +1,7 @@
 #include "platform/linux/x11_backend.h"
 
 #include "platform/drawing/renderer.h"
+#include "platform/linux/atspi_bridge.h"
 #include "platform/linux/drawing.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/main_window.h"
@@ -34,8 +35,12 @@ void writeBoxToStandardError(const Text& text, const Text& title) {
 }
 
 // Hands the event to the main window if it is for it, and lets go of the window once it is
-// closed. Events for no window of the program's are dropped.
-void dispatch(std::unique_ptr<MainWindow>& main, const XEvent& event) {
+// closed; the root window's property changes go to the accessibility bridge. Events for no window
+// of the program's are dropped.
+void dispatch(std::unique_ptr<MainWindow>& main, AtspiBridge& accessibility, const XEvent& event) {
+    if (event.type == PropertyNotify) {
+        accessibility.rootPropertyChanged(event.xproperty);
+    }
     if (!main || event.xany.window != main->id()) {
         return;
     }
@@ -60,6 +65,7 @@ void X11Backend::closeDisplay() {
         return;
     }
     main_.reset();
+    accessibility_.reset();
     drawing_.reset();
     x_->close();
 }
@@ -84,6 +90,7 @@ bool X11Backend::connect() {
         return false;
     }
     drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
+    accessibility_ = std::make_unique<AtspiBridge>(x_->display, x_->root);
     XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
     return true;
 }
@@ -112,12 +119,12 @@ void X11Backend::messageBox(const Text& text, std::int32_t style, const Text& ti
     applyPointer(true);
     bool boxWasActive = false;
     try {
-        MessageBoxWindow box(*x_, *drawing_, text, style, title, main_ ? &main_->window() : nullptr,
-                             main_ && main_->mapped());
+        MessageBoxWindow box(*x_, *drawing_, *accessibility_, text, style, title,
+                             main_ ? &main_->window() : nullptr, main_ && main_->mapped());
         if (main_) {
             main_->boxOpened();
         }
-        box.run([this](const XEvent& event) { dispatch(main_, event); });
+        box.run([this](const XEvent& event) { dispatch(main_, *accessibility_, event); });
         boxWasActive = box.wasActive();
     } catch (const RuntimeError&) {
         // No box can be made (no font to write it in, or the server refused its window): the
@@ -178,7 +185,8 @@ void X11Backend::loadForm(const FormDescription& form) {
     const FormRenderer measure(form, x_->dpi);
     const int left = (x_->screenWidth() - measure.clientWidth()) / 2;
     const int top = (x_->screenHeight() - measure.clientHeight()) / 2;
-    main_ = std::make_unique<MainWindow>(*x_, *drawing_, form, std::max(0, left), std::max(0, top));
+    main_ = std::make_unique<MainWindow>(*x_, *drawing_, *accessibility_, form, std::max(0, left),
+                                         std::max(0, top));
     mainLoaded_ = true;
     applyPointer();
 }
@@ -208,7 +216,7 @@ void X11Backend::showForm() {
         }
         XEvent event{};
         XNextEvent(x_->display, &event);
-        dispatch(main_, event);
+        dispatch(main_, *accessibility_, event);
     }
 }
 
@@ -232,8 +240,9 @@ void X11Backend::runEventLoop() {
     applyPointer(true);
     while (main_) {
         XEvent event{};
-        XNextEvent(x_->display, &event);
-        dispatch(main_, event);
+        if (accessibility_->nextEvent(event)) {
+            dispatch(main_, *accessibility_, event);
+        }
     }
 }
 

@@ -24,6 +24,7 @@ namespace platform::linux_backend {
 struct X11Connection;
 class Drawing;
 class MainWindow;
+class AtspiBridge;
 
 class X11Backend : public Backend {
   public:
@@ -65,6 +66,8 @@ class X11Backend : public Backend {
 
     std::unique_ptr<X11Connection> x_;
     std::unique_ptr<Drawing> drawing_;
+    // What screen readers are told; asleep until the first paint (atspi_bridge.h).
+    std::unique_ptr<AtspiBridge> accessibility_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
     std::optional<ShortDateForm> dateForm_;

@@ -127,6 +127,7 @@ void MainWindow::setCaption(TextView control, const Text& caption) {
     }
     state_.captions[position] = caption;
     invalidate();
+    accessibility().update(*renderer_, state_);
 }
 
 void MainWindow::destroy() {

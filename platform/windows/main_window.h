@@ -6,6 +6,7 @@
 #include "platform/drawing/form.h"
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
+#include "platform/windows/accessible.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"
 
@@ -61,6 +62,12 @@ class MainWindow {
     void onDestroy();
     void onNcDestroy();
 
+    // What screen readers are told (main_window_accessibility.cpp): the client area's
+    // IAccessible, the button's default action, and the tree, made when first needed.
+    LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
+    void onDefaultAction();
+    WindowAccessibility& accessibility();
+
     void layOut(int dpi);
     void fitToClientArea(const POINT* topLeft);
     void setPressed(bool pressed);
@@ -77,6 +84,7 @@ class MainWindow {
     PictureCache pictures_;
     std::unique_ptr<FormRenderer> renderer_;
     RenderState state_;
+    std::unique_ptr<WindowAccessibility> accessibility_;
     int button_ = -1;       // the control whose activation runs the click handler
     bool dirty_ = true;     // the off-screen bitmap must be painted again
     bool tracking_ = false; // the mouse went down on the button and is held

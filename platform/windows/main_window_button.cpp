@@ -61,6 +61,7 @@ void MainWindow::onKeyUp(WPARAM key) {
 
 void MainWindow::onSetFocus() {
     setFocusMark(true); // the button is the one control that takes the focus
+    accessibility().focusGained();
 }
 
 void MainWindow::onKillFocus() {

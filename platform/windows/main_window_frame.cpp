@@ -44,6 +44,7 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onDestroy() {
+    accessibility_.reset(); // what screen readers still hold is cut off from the window
     PostQuitMessage(0);
 }
 

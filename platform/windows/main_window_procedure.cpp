@@ -65,6 +65,11 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         onDestroy();
         return 0;
+    case WM_GETOBJECT:
+        return onGetObject(wParam, lParam);
+    case WindowAccessibility::DefaultActionMessage:
+        onDefaultAction();
+        return 0;
     case WM_NCDESTROY:
         onNcDestroy();
         return 0;

@@ -11,10 +11,12 @@ target_compile_definitions(pravelon_windows_system PUBLIC ${PRAVELON_WINDOWS_DEF
 
 # The back end: the window, its GDI canvas and fonts, the pointer, the message box, the end.
 add_library(pravelon_windows STATIC
+  platform/windows/accessible.cpp
   platform/windows/dpi.cpp
   platform/windows/fonts.cpp
   platform/windows/gdi_canvas.cpp
   platform/windows/main_window.cpp
+  platform/windows/main_window_accessibility.cpp
   platform/windows/main_window_button.cpp
   platform/windows/main_window_frame.cpp
   platform/windows/main_window_paint.cpp

@@ -16,17 +16,26 @@ RESOURCES = None
 PICTURE_ENDINGS = (".ico", ".bmp", ".png")
 
 
+def files_under(folder, endings=None):
+    """The files under folder, as paths relative to it, in order."""
+    found = []
+    for parent, _, names in os.walk(folder):
+        for name in names:
+            if endings is None or name.endswith(endings):
+                found.append(os.path.relpath(os.path.join(parent, name), folder))
+    return sorted(found)
+
+
 class Generator(unittest.TestCase):
     def test_writes_the_committed_pictures_again(self):
-        committed = sorted(name for name in os.listdir(RESOURCES)
-                           if name.endswith(PICTURE_ENDINGS))
+        committed = files_under(RESOURCES, PICTURE_ENDINGS)
         self.assertIn("logo_kovg_3x.png", committed)
         with tempfile.TemporaryDirectory() as folder:
             result = subprocess.run(
                 [sys.executable, os.path.join(RESOURCES, "generate_images.py"), folder],
                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             self.assertEqual(result.returncode, 0, result.stderr.decode())
-            written = sorted(os.listdir(folder))
+            written = files_under(folder)
             # Every committed picture is written, and nothing it does not commit.
             self.assertEqual(written, committed)
             differ = [name for name in written

@@ -1,6 +1,7 @@
 // The parts of the Linux back end that need no display: the system stand-ins, the choice of
 // DPI, the fonts fontconfig picks, and the message box's layout; and, when the tests are run on
 // an X display (on_display.py), the making of a window and its fonts.
+#include "platform/accessibility/accessible_tree.h"
 #include "platform/drawing/renderer.h"
 #include "platform/drawing/text_layout.h"
 #include "platform/linux/font_pattern.h"
@@ -322,6 +323,24 @@ TEST_P(MessageBoxLayout, OneOkButtonBelowTheTextThatTheClickFinds) {
             EXPECT_LE(drawn.rect.bottom(), rect.y);
         }
     }
+}
+
+TEST_P(MessageBoxLayout, AScreenReaderReadsAnAlertWithTheWholeTextAndItsButton) {
+    RecordingCanvas measure(4000, 4000);
+    // A line too wide for the screen is broken for the eye, not for the ear.
+    const Text wide(300, u'x');
+    const Text text = u"uno\rdue\r\ntre\n" + wide + u" fine";
+    const MessageBoxForm box(measure, text, u"VARELO", dpi(), 600);
+    ASSERT_GT(box.lines().size(), 4u);
+    const platform::AccessibleTree tree(box.form());
+    ASSERT_EQ(tree.size(), 3);
+    EXPECT_EQ(tree.node(0).role, platform::AccessibleRole::Alert);
+    EXPECT_EQ(tree.node(0).name, u"VARELO");
+    EXPECT_EQ(tree.node(1).role, platform::AccessibleRole::Text);
+    EXPECT_EQ(tree.node(1).name, u"uno\ndue\ntre\n" + wide + u" fine");
+    EXPECT_EQ(tree.node(2).role, platform::AccessibleRole::PushButton);
+    EXPECT_EQ(tree.node(2).name, u"OK");
+    EXPECT_EQ(tree.button(), 2);
 }
 
 TEST_P(MessageBoxLayout, TextIsOnlyDrawnNeverInterpreted) {

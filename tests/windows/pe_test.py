@@ -54,6 +54,10 @@ class Header(unittest.TestCase):
         names = {imp.name for entry in self.pe.DIRECTORY_ENTRY_IMPORT for imp in entry.imports}
         self.assertNotIn(b"GetWindowsDirectoryA", names)
         self.assertIn(b"GetProcAddress", names)
+        # oleacc and COM are loaded when a screen reader first asks for the window's tree.
+        self.assertNotIn("oleacc.dll", imported)
+        self.assertNotIn("ole32.dll", imported)
+        self.assertNotIn(b"LresultFromObject", names)
 
 
 def resources(pe):

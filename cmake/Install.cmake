@@ -1,0 +1,48 @@
+# `cmake --install` on Linux: the program and what a desktop needs to show and describe it, by
+# the freedesktop and Debian conventions.
+#
+#   bin/pravelon
+#   share/applications/it.kov.Pravelon.desktop
+#   share/icons/hicolor/<n>x<n>/apps/it.kov.Pravelon.png        (32, 48, 128, 256)
+#   share/metainfo/it.kov.Pravelon.metainfo.xml
+#   share/man/man1/pravelon.1.gz
+#   share/doc/pravelon/{copyright,changelog.gz,README.md}
+
+if(WIN32)
+  return()
+endif()
+
+include(GNUInstallDirs)
+
+set(PRAVELON_APP_ID it.kov.Pravelon)
+set(PRAVELON_THEME_ICON_SIZES 32 48 128 256)
+set(packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
+set(PRAVELON_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/pravelon)
+
+# The manual page and the changelog compressed as Debian has them: gzip -9, no name nor time.
+set(compressed)
+foreach(file pravelon.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz
+                     COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" ${packaging}/${file}
+                             ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz
+                     DEPENDS ${packaging}/${file}
+                     COMMENT "Compressing ${file}"
+                     VERBATIM)
+  list(APPEND compressed ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz)
+endforeach()
+add_custom_target(pravelon_compressed_docs ALL DEPENDS ${compressed})
+
+install(TARGETS pravelon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${packaging}/${PRAVELON_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size IN LISTS PRAVELON_THEME_ICON_SIZES)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-theme/pravelon-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${PRAVELON_APP_ID}.png)
+endforeach()
+install(FILES ${packaging}/${PRAVELON_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pravelon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+              ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${PRAVELON_INSTALL_DOCDIR})

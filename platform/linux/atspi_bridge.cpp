@@ -1,0 +1,441 @@
+#include "platform/linux/atspi_bridge_state.h"
+
+#include <X11/Xatom.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::linux_backend {
+
+using namespace atspi;
+
+std::string AtspiBridge::State::busAddressFromRoot() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string address;
+    if (XGetWindowProperty(display, root, busProperty, 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 8) {
+        address.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return address;
+}
+
+bool AtspiBridge::State::sessionBusMayBeThere() const {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') {
+        return true;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat socket {};
+    return runtime != nullptr && *runtime != '\0' &&
+           stat((std::string(runtime) + "/bus").c_str(), &socket) == 0;
+}
+
+void AtspiBridge::State::askSessionBus() {
+    if (session != nullptr || bus != nullptr || !sessionBusMayBeThere() || !sd().loaded) {
+        return;
+    }
+    if (sd().sd_bus_open_user(&session) < 0) {
+        session = nullptr;
+        return;
+    }
+    // Whether the bus is there: NameHasOwner never starts a service.
+    sd_bus_message* call = nullptr;
+    if (sd().sd_bus_message_new_method_call(session, &call, "org.freedesktop.DBus",
+                                            "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                            "NameHasOwner") < 0) {
+        closeSession();
+        return;
+    }
+    const bool sent = sd().sd_bus_message_append(call, "s", "org.a11y.Bus") >= 0 &&
+                      sd().sd_bus_call_async(session, nullptr, call, onNameOwned, this, 0) >= 0;
+    sd().sd_bus_message_unref(call);
+    if (!sent) {
+        closeSession();
+    }
+}
+
+int AtspiBridge::State::onNameOwned(sd_bus_message* reply, void* self, sd_bus_error*) {
+    State& state = *static_cast<State*>(self);
+    int owned = 0;
+    if (sd().sd_bus_message_is_method_error(reply, nullptr) ||
+        sd().sd_bus_message_read(reply, "b", &owned) < 0 || !owned) {
+        state.closeSession();
+        return 0;
+    }
+    sd_bus_message* call = nullptr;
+    if (sd().sd_bus_message_new_method_call(state.session, &call, "org.a11y.Bus", "/org/a11y/bus",
+                                            "org.a11y.Bus", "GetAddress") < 0) {
+        state.closeSession();
+        return 0;
+    }
+    // Should the bus go in between, it is not started for us.
+    sd().sd_bus_message_set_auto_start(call, 0);
+    if (sd().sd_bus_call_async(state.session, nullptr, call, onBusAddress, self, 0) < 0) {
+        state.closeSession();
+    }
+    sd().sd_bus_message_unref(call);
+    return 0;
+}
+
+int AtspiBridge::State::onBusAddress(sd_bus_message* reply, void* self, sd_bus_error*) {
+    State& state = *static_cast<State*>(self);
+    const char* address = nullptr;
+    std::string found;
+    if (!sd().sd_bus_message_is_method_error(reply, nullptr) &&
+        sd().sd_bus_message_read(reply, "s", &address) >= 0 && address != nullptr) {
+        found = address;
+    }
+    // Done with the session bus; sd_bus_process still holds it until this call returns.
+    state.closeSession();
+    if (!found.empty()) {
+        state.connect(found);
+    }
+    return 0;
+}
+
+void AtspiBridge::State::closeSession() {
+    if (session != nullptr) {
+        sd().sd_bus_flush_close_unref(session);
+        session = nullptr;
+    }
+}
+
+void AtspiBridge::State::connect(const std::string& address) {
+    if (bus != nullptr || !sd().loaded) {
+        return;
+    }
+    if (sd().sd_bus_new(&bus) < 0) {
+        bus = nullptr;
+        return;
+    }
+    const bool ready = sd().sd_bus_set_address(bus, address.c_str()) >= 0 &&
+                       sd().sd_bus_set_bus_client(bus, 1) >= 0 && sd().sd_bus_start(bus) >= 0 &&
+                       sd().sd_bus_add_fallback(bus, &objects, PathPrefix, onMethod, this) >= 0 &&
+                       sd().sd_bus_add_object(bus, &cache, CachePath, onCacheMethod, this) >= 0;
+    if (!ready) {
+        closeBus();
+        return;
+    }
+    // The connection is made while the program goes on; once the bus has given the program its
+    // name, Embed tells the registry where the program's root is.
+    embedPending = true;
+}
+
+void AtspiBridge::State::embed() {
+    embedPending = false;
+    sd_bus_message* call = nullptr;
+    bool sent = false;
+    if (sd().sd_bus_message_new_method_call(bus, &call, Registry, RootPath, "org.a11y.atspi.Socket",
+                                            "Embed") >= 0) {
+        // The application's root, by the bus's name for the program and the root's path.
+        sent = sd().sd_bus_message_open_container(call, 'r', "so") >= 0 &&
+               sd().sd_bus_message_append(call, "so", uniqueName(), RootPath) >= 0 &&
+               sd().sd_bus_message_close_container(call) >= 0 &&
+               sd().sd_bus_call_async(bus, nullptr, call, onEmbedded, this, 0) >= 0;
+    }
+    if (call != nullptr) {
+        sd().sd_bus_message_unref(call);
+    }
+    if (!sent) {
+        closeBus();
+    }
+}
+
+int AtspiBridge::State::onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*) {
+    State& state = *static_cast<State*>(self);
+    state.registered = !sd().sd_bus_message_is_method_error(reply, nullptr);
+    return 0;
+}
+
+void AtspiBridge::State::closeBus() {
+    for (sd_bus_slot** slot : {&objects, &cache}) {
+        if (*slot != nullptr) {
+            sd().sd_bus_slot_unref(*slot);
+            *slot = nullptr;
+        }
+    }
+    if (bus != nullptr) {
+        sd().sd_bus_flush_close_unref(bus);
+        bus = nullptr;
+    }
+    registered = false;
+    embedPending = false;
+}
+
+const char* AtspiBridge::State::uniqueName() const {
+    const char* name = nullptr;
+    if (bus == nullptr || sd().sd_bus_get_unique_name(bus, &name) < 0 || name == nullptr) {
+        return "";
+    }
+    return name;
+}
+
+ExportedWindow* AtspiBridge::State::windowOf(Window id) {
+    for (auto& window : windows) {
+        if (window->id == id) {
+            return window.get();
+        }
+    }
+    return nullptr;
+}
+
+void AtspiBridge::State::emit(const std::string& path, const char* interface, const char* member,
+                              const char* detail, int detail1, int detail2,
+                              const std::string& text) {
+    if (bus == nullptr) {
+        return;
+    }
+    sd_bus_message* m = nullptr;
+    if (sd().sd_bus_message_new_signal(bus, &m, path.c_str(), interface, member) < 0) {
+        return;
+    }
+    int r = sd().sd_bus_message_append(m, "siiv", detail, detail1, detail2, "s", text.c_str());
+    if (r >= 0) {
+        r = sd().sd_bus_message_append(m, "a{sv}", 0);
+    }
+    if (r >= 0) {
+        sd().sd_bus_send(bus, m, nullptr);
+    }
+    sd().sd_bus_message_unref(m);
+}
+
+void AtspiBridge::State::emitState(const ExportedWindow& window, int node, const char* state,
+                                   bool on) {
+    emit(window.path(node), "org.a11y.atspi.Event.Object", "StateChanged", state, on ? 1 : 0, 0,
+         "");
+}
+
+AtspiBridge::AtspiBridge(Display* display, Window root)
+    : state_(std::make_unique<State>(display, root)) {}
+
+AtspiBridge::~AtspiBridge() = default;
+
+void AtspiBridge::start() {
+    State& s = *state_;
+    if (s.started) {
+        return;
+    }
+    s.started = true;
+    // Watch for a bus that comes later: the root window's properties, added to what this
+    // client already asked of the root window.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(s.display, s.root, &attributes)) {
+        XSelectInput(s.display, s.root, attributes.your_event_mask | PropertyChangeMask);
+    }
+    // Named once, so that the root window's other property changes are told apart without
+    // asking the server.
+    s.busProperty = XInternAtom(s.display, "AT_SPI_BUS", False);
+    const std::string address = s.busAddressFromRoot();
+    if (!address.empty()) {
+        s.connect(address);
+    } else {
+        s.askSessionBus();
+    }
+}
+
+bool AtspiBridge::rootPropertyChanged(const XPropertyEvent& event) {
+    State& s = *state_;
+    if (!s.started || event.window != s.root) {
+        return false;
+    }
+    if (event.atom != s.busProperty) {
+        return false;
+    }
+    if (event.state == PropertyNewValue && s.bus == nullptr) {
+        const std::string address = s.busAddressFromRoot();
+        if (!address.empty()) {
+            s.connect(address);
+        }
+    }
+    return true;
+}
+
+int AtspiBridge::descriptors(pollfd* out, int room) const {
+    const State& s = *state_;
+    int count = 0;
+    for (sd_bus* bus : {s.bus, s.session}) {
+        if (bus == nullptr || count >= room) {
+            continue;
+        }
+        const int fd = sd().sd_bus_get_fd(bus);
+        const int events = sd().sd_bus_get_events(bus);
+        if (fd < 0 || events < 0) {
+            continue;
+        }
+        out[count++] = pollfd{fd, static_cast<short>(events), 0};
+    }
+    return count;
+}
+
+int AtspiBridge::timeoutMilliseconds() const {
+    const State& s = *state_;
+    int timeout = -1;
+    for (sd_bus* bus : {s.bus, s.session}) {
+        const int each = millisecondsUntil(bus);
+        if (each >= 0 && (timeout < 0 || each < timeout)) {
+            timeout = each;
+        }
+    }
+    return timeout;
+}
+
+void AtspiBridge::dispatch() {
+    State& s = *state_;
+    // Each bus until it has nothing more; a broken one is closed, and the program goes on.
+    for (int round = 0; s.session != nullptr && round < 64; ++round) {
+        const int r = sd().sd_bus_process(s.session, nullptr);
+        if (r < 0) {
+            s.closeSession();
+        }
+        if (r <= 0) {
+            break;
+        }
+    }
+    for (int round = 0; s.bus != nullptr && round < 256; ++round) {
+        const int r = sd().sd_bus_process(s.bus, nullptr);
+        if (r < 0) {
+            s.closeBus();
+        }
+        if (r <= 0) {
+            break;
+        }
+    }
+    if (s.bus != nullptr && s.embedPending && sd().sd_bus_is_ready(s.bus) > 0) {
+        s.embed();
+        sd().sd_bus_process(s.bus, nullptr);
+    }
+    if (s.clicks.empty()) {
+        return;
+    }
+    if (s.bus != nullptr) {
+        sd().sd_bus_flush(s.bus); // the replies first: the click may end the program
+    }
+    const std::vector<Window> clicks = std::move(s.clicks);
+    s.clicks.clear();
+    for (const Window id : clicks) {
+        if (ExportedWindow* window = s.windowOf(id); window != nullptr && window->click) {
+            window->click();
+        }
+    }
+}
+
+bool AtspiBridge::nextEvent(XEvent& event) {
+    Display* display = state_->display;
+    pollfd waits[3];
+    waits[0] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    const int buses = descriptors(waits + 1, 2);
+    if (buses > 0 && XPending(display) == 0) {
+        ::poll(waits, static_cast<nfds_t>(1 + buses), timeoutMilliseconds());
+        dispatch();
+        if (XPending(display) == 0) {
+            return false;
+        }
+    }
+    XNextEvent(display, &event);
+    return true;
+}
+
+void AtspiBridge::addWindow(Window id, const FormDescription& form, std::function<void()> click) {
+    State& s = *state_;
+    removeWindow(id);
+    std::string prefix = (form.role == AccessibleRole::Alert ? "alert" : "window") +
+                         std::to_string(s.windowsMade++) + "_";
+    s.windows.push_back(
+        std::make_unique<ExportedWindow>(id, std::move(prefix), form, std::move(click)));
+    const ExportedWindow& window = *s.windows.back();
+    s.emit(RootPath, "org.a11y.atspi.Event.Object", "ChildrenChanged", "add",
+           static_cast<int>(s.windows.size()) - 1, 0, "");
+    if (form.role == AccessibleRole::Alert) {
+        s.emit(window.path(0), "org.a11y.atspi.Event.Window", "Create", "", 0, 0, "");
+    }
+}
+
+void AtspiBridge::removeWindow(Window id) {
+    State& s = *state_;
+    for (std::size_t w = 0; w < s.windows.size(); ++w) {
+        if (s.windows[w]->id == id) {
+            s.emit(s.windows[w]->path(0), "org.a11y.atspi.Event.Window", "Destroy", "", 0, 0, "");
+            s.windows.erase(s.windows.begin() + static_cast<std::ptrdiff_t>(w));
+            s.emit(RootPath, "org.a11y.atspi.Event.Object", "ChildrenChanged", "remove",
+                   static_cast<int>(w), 0, "");
+            return;
+        }
+    }
+}
+
+void AtspiBridge::update(Window id, const FormRenderer& renderer, const RenderState& state) {
+    State& s = *state_;
+    ExportedWindow* window = s.windowOf(id);
+    if (window == nullptr) {
+        return;
+    }
+    for (const int node : window->tree.update(renderer, state)) {
+        std::string& name = window->names[static_cast<std::size_t>(node)];
+        const std::string old = std::move(name);
+        name = toUtf8(window->tree.node(node).name);
+        const std::string path = window->path(node);
+        if (!old.empty()) {
+            s.emit(path, "org.a11y.atspi.Event.Object", "TextChanged", "delete", 0,
+                   characterCount(old), old);
+        }
+        s.emit(path, "org.a11y.atspi.Event.Object", "TextChanged", "insert", 0,
+               characterCount(name), name);
+        s.emit(path, "org.a11y.atspi.Event.Object", "PropertyChange", "accessible-name", 0, 0,
+               name);
+    }
+}
+
+void AtspiBridge::activated(Window id) {
+    State& s = *state_;
+    ExportedWindow* window = s.windowOf(id);
+    if (window == nullptr || window->active) {
+        return;
+    }
+    window->active = true;
+    s.emit(window->path(0), "org.a11y.atspi.Event.Window", "Activate", "", 0, 0, window->names[0]);
+    s.emitState(*window, 0, "active", true);
+}
+
+void AtspiBridge::deactivated(Window id) {
+    State& s = *state_;
+    ExportedWindow* window = s.windowOf(id);
+    if (window == nullptr || !window->active) {
+        return;
+    }
+    window->active = false;
+    if (window->focused && window->tree.button() > 0) {
+        s.emitState(*window, window->tree.button(), "focused", false);
+    }
+    window->focused = false;
+    s.emit(window->path(0), "org.a11y.atspi.Event.Window", "Deactivate", "", 0, 0,
+           window->names[0]);
+    s.emitState(*window, 0, "active", false);
+}
+
+void AtspiBridge::focused(Window id) {
+    State& s = *state_;
+    ExportedWindow* window = s.windowOf(id);
+    if (window == nullptr) {
+        return;
+    }
+    activated(id);
+    const int button = window->tree.button();
+    if (window->focused || button < 1) {
+        return;
+    }
+    window->focused = true;
+    s.emit(window->path(button), "org.a11y.atspi.Event.Focus", "Focus", "", 0, 0, "");
+    s.emitState(*window, button, "focused", true);
+}
+
+} // namespace platform::linux_backend

@@ -1,0 +1,61 @@
+// What screen readers are told of the program's windows on Linux: the accessible trees,
+// exported over D-Bus on the accessibility bus (AT-SPI2), with no toolkit. The bridge stays
+// asleep until the first paint and costs nothing while no accessibility bus is there: then it
+// reads one root-window property, and D-Bus itself (sd-bus of libsystemd, loaded at run time)
+// is never loaded. Bad input from the bus gets an error reply and is otherwise ignored.
+#pragma once
+
+#include "platform/accessibility/accessible_tree.h"
+
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::linux_backend {
+
+class AtspiBridge {
+  public:
+    AtspiBridge(Display* display, Window root);
+    AtspiBridge(const AtspiBridge&) = delete;
+    AtspiBridge& operator=(const AtspiBridge&) = delete;
+    ~AtspiBridge();
+
+    // After the first paint: looks for an accessibility bus (the AT_SPI_BUS property of the root
+    // window, or org.a11y.Bus on the session bus) and registers with its registry. From then on
+    // the root window's property changes are watched, so that a screen reader that starts
+    // later finds the program.
+    void start();
+    // A PropertyNotify on the root window; true when it was the bus's property.
+    bool rootPropertyChanged(const XPropertyEvent& event);
+
+    // The descriptors to poll beside the X connection (at most two), and how long poll may
+    // wait for them (-1: as long as it likes). Then dispatch does what came.
+    int descriptors(pollfd* out, int room) const;
+    int timeoutMilliseconds() const;
+    void dispatch();
+    // The next X event, the bus served while it waits (nothing more than XNextEvent before
+    // start, or while no bus is there); false when the bus's work came first, so that the
+    // caller looks at its state again.
+    bool nextEvent(XEvent& event);
+
+    // The windows told of. `click` runs the button's action: it is called from dispatch, after
+    // the reply to the caller is on its way.
+    void addWindow(Window id, const FormDescription& form, std::function<void()> click);
+    void removeWindow(Window id);
+    // Names and places as the window is now: changed texts are told.
+    void update(Window id, const FormRenderer& renderer, const RenderState& state);
+    void activated(Window id);
+    void deactivated(Window id);
+    // The window's button took the keyboard focus.
+    void focused(Window id);
+
+    struct State;
+
+  private:
+    std::unique_ptr<State> state_;
+};
+
+} // namespace platform::linux_backend

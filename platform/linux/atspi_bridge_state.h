@@ -1,0 +1,350 @@
+// The AT-SPI2 bridge's parts, shared by its two files: sd-bus as the bridge finds it at run time,
+// AT-SPI's names and numbers, the windows told of, and the bridge's state. The bus's side
+// (finding it, registering, events) is atspi_bridge.cpp; the objects' answers are
+// atspi_objects.cpp.
+#pragma once
+
+#include "platform/linux/atspi_bridge.h"
+
+#include <dlfcn.h>
+#include <systemd/sd-bus.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::linux_backend::atspi {
+
+// sd-bus, found in libsystemd when a bus is there; never linked, so that a program nobody
+// reads does not load it.
+#define PRAVELON_SD_BUS_CALLS(X)                                                                   \
+    X(sd_bus_new)                                                                                  \
+    X(sd_bus_set_address)                                                                          \
+    X(sd_bus_set_bus_client)                                                                       \
+    X(sd_bus_start)                                                                                \
+    X(sd_bus_open_user)                                                                            \
+    X(sd_bus_flush_close_unref)                                                                    \
+    X(sd_bus_get_fd)                                                                               \
+    X(sd_bus_get_events)                                                                           \
+    X(sd_bus_get_timeout)                                                                          \
+    X(sd_bus_get_unique_name)                                                                      \
+    X(sd_bus_process)                                                                              \
+    X(sd_bus_is_ready)                                                                             \
+    X(sd_bus_flush)                                                                                \
+    X(sd_bus_add_fallback)                                                                         \
+    X(sd_bus_add_object)                                                                           \
+    X(sd_bus_slot_unref)                                                                           \
+    X(sd_bus_call_async)                                                                           \
+    X(sd_bus_send)                                                                                 \
+    X(sd_bus_message_new_method_call)                                                              \
+    X(sd_bus_message_new_method_return)                                                            \
+    X(sd_bus_message_new_signal)                                                                   \
+    X(sd_bus_message_set_auto_start)                                                               \
+    X(sd_bus_message_unref)                                                                        \
+    X(sd_bus_message_append)                                                                       \
+    X(sd_bus_message_append_basic)                                                                 \
+    X(sd_bus_message_open_container)                                                               \
+    X(sd_bus_message_close_container)                                                              \
+    X(sd_bus_message_read)                                                                         \
+    X(sd_bus_message_read_basic)                                                                   \
+    X(sd_bus_message_enter_container)                                                              \
+    X(sd_bus_message_exit_container)                                                               \
+    X(sd_bus_message_is_method_call)                                                               \
+    X(sd_bus_message_is_method_error)                                                              \
+    X(sd_bus_message_get_path)                                                                     \
+    X(sd_bus_message_get_interface)                                                                \
+    X(sd_bus_message_get_member)                                                                   \
+    X(sd_bus_message_has_signature)                                                                \
+    X(sd_bus_reply_method_errorf)
+
+struct SdBus {
+#define PRAVELON_DECLARE(name) decltype(&::name) name = nullptr;
+    PRAVELON_SD_BUS_CALLS(PRAVELON_DECLARE)
+#undef PRAVELON_DECLARE
+    bool loaded = false;
+
+    static const SdBus& get() {
+        static const SdBus library = load();
+        return library;
+    }
+
+  private:
+    static SdBus load() {
+        SdBus calls;
+        void* handle = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            return calls;
+        }
+        bool all = true;
+#define PRAVELON_FIND(name)                                                                        \
+    calls.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                        \
+    all = all && calls.name != nullptr;
+        PRAVELON_SD_BUS_CALLS(PRAVELON_FIND)
+#undef PRAVELON_FIND
+        calls.loaded = all;
+        return calls;
+    }
+};
+
+inline const SdBus& sd() {
+    return SdBus::get();
+}
+
+constexpr const char* PathPrefix = "/org/a11y/atspi/accessible";
+constexpr const char* RootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* CachePath = "/org/a11y/atspi/cache";
+constexpr const char* NullPath = "/org/a11y/atspi/null";
+constexpr const char* Registry = "org.a11y.atspi.Registry";
+
+constexpr const char* AccessibleInterface = "org.a11y.atspi.Accessible";
+constexpr const char* ApplicationInterface = "org.a11y.atspi.Application";
+constexpr const char* ComponentInterface = "org.a11y.atspi.Component";
+constexpr const char* ActionInterface = "org.a11y.atspi.Action";
+constexpr const char* TextInterface = "org.a11y.atspi.Text";
+constexpr const char* PropertiesInterface = "org.freedesktop.DBus.Properties";
+
+constexpr const char* UnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
+constexpr const char* UnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
+constexpr const char* UnknownProperty = "org.freedesktop.DBus.Error.UnknownProperty";
+constexpr const char* InvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+
+// The action the button offers; screen readers ask for it by this name.
+constexpr const char* ClickAction = "click";
+
+// AT-SPI's numbers.
+enum AtspiRole : std::uint32_t {
+    RoleAlert = 2,
+    RoleFrame = 23,
+    RoleImage = 27,
+    RoleLabel = 29,
+    RolePanel = 39,
+    RolePushButton = 43,
+    RoleApplication = 75,
+    RoleHeading = 83,
+};
+enum AtspiState : int {
+    StateActive = 1,
+    StateEnabled = 8,
+    StateFocusable = 11,
+    StateFocused = 12,
+    StateModal = 16,
+    StateSensitive = 24,
+    StateShowing = 25,
+    StateVisible = 30,
+    StateReadOnly = 43,
+};
+enum CoordinateType : std::uint32_t {
+    ScreenCoordinates = 0,
+    WindowCoordinates = 1,
+    ParentCoordinates = 2
+};
+constexpr std::uint32_t LayerWidget = 3;
+constexpr std::uint32_t LayerWindow = 7;
+
+inline std::uint32_t atspiRole(AccessibleRole role) {
+    switch (role) {
+    case AccessibleRole::Window:
+        return RoleFrame;
+    case AccessibleRole::Alert:
+        return RoleAlert;
+    case AccessibleRole::Heading:
+        return RoleHeading;
+    case AccessibleRole::Text:
+        return RoleLabel;
+    case AccessibleRole::Image:
+        return RoleImage;
+    case AccessibleRole::PushButton:
+        return RolePushButton;
+    case AccessibleRole::Grouping:
+    case AccessibleRole::Hidden:
+        break;
+    }
+    return RolePanel;
+}
+
+inline const char* roleName(std::uint32_t role) {
+    switch (role) {
+    case RoleAlert:
+        return "alert";
+    case RoleFrame:
+        return "frame";
+    case RoleImage:
+        return "image";
+    case RoleLabel:
+        return "label";
+    case RolePushButton:
+        return "push button";
+    case RoleApplication:
+        return "application";
+    case RoleHeading:
+        return "heading";
+    default:
+        return "panel";
+    }
+}
+
+inline bool hasText(AccessibleRole role) {
+    return role == AccessibleRole::Heading || role == AccessibleRole::Text;
+}
+
+// A text's length and parts in characters (code points), as AT-SPI counts them.
+inline int characterCount(std::string_view utf8) {
+    int count = 0;
+    for (const char c : utf8) {
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+inline std::string characters(std::string_view utf8, int start, int end) {
+    const int count = characterCount(utf8);
+    if (end < 0 || end > count) {
+        end = count;
+    }
+    start = std::max(0, std::min(start, end));
+    std::size_t from = utf8.size();
+    std::size_t to = utf8.size();
+    int at = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (at == start && from == utf8.size()) {
+            from = i;
+        }
+        if (at == end) {
+            to = i;
+            break;
+        }
+        ++at;
+    }
+    return std::string(utf8.substr(std::min(from, to), to - std::min(from, to)));
+}
+
+inline std::uint64_t nowMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+inline int millisecondsUntil(sd_bus* bus) {
+    std::uint64_t when = 0;
+    if (bus == nullptr || sd().sd_bus_get_timeout(bus, &when) <= 0 || when == UINT64_MAX) {
+        return -1;
+    }
+    const std::uint64_t now = nowMicroseconds();
+    return when <= now
+               ? 0
+               : static_cast<int>(std::min<std::uint64_t>((when - now + 999) / 1000, 60000));
+}
+
+struct ExportedWindow {
+    Window id = 0;
+    std::string prefix; // of its nodes' paths
+    AccessibleTree tree;
+    std::vector<std::string> names; // the nodes' names in UTF-8
+    std::function<void()> click;
+    bool active = false;
+    bool focused = false;
+
+    ExportedWindow(Window window, std::string pathPrefix, const FormDescription& form,
+                   std::function<void()> onClick)
+        : id(window), prefix(std::move(pathPrefix)), tree(form), click(std::move(onClick)) {
+        for (const AccessibleNode& node : tree.nodes()) {
+            names.push_back(toUtf8(node.name));
+        }
+    }
+
+    std::string path(int node) const {
+        return std::string(PathPrefix) + "/" + prefix + std::to_string(node);
+    }
+};
+
+// A node: of window `window` (its position), the application itself (window -1), no object
+// (-2), or the registry's desktop (-3).
+struct Object {
+    int window = -1;
+    int node = 0;
+};
+
+} // namespace platform::linux_backend::atspi
+
+namespace platform::linux_backend {
+
+struct AtspiBridge::State {
+    using ExportedWindow = atspi::ExportedWindow;
+    using Object = atspi::Object;
+
+    Display* display;
+    Window root;
+    bool started = false;
+    Atom busProperty = None;
+
+    sd_bus* session = nullptr; // only while it is asked for the accessibility bus
+    sd_bus* bus = nullptr;     // the accessibility bus
+    sd_bus_slot* objects = nullptr;
+    sd_bus_slot* cache = nullptr;
+    bool embedPending = false; // Embed goes once the bus has named the program
+    bool registered = false;
+    std::int32_t applicationId = 0;
+
+    std::vector<std::unique_ptr<ExportedWindow>> windows;
+    unsigned windowsMade = 0;
+    std::vector<Window> clicks; // asked for through the bus, run once the replies are sent
+
+    State(Display* d, Window r) : display(d), root(r) {}
+    ~State() {
+        closeBus();
+        closeSession();
+    }
+
+    // Finding the bus.
+    std::string busAddressFromRoot();
+    bool sessionBusMayBeThere() const;
+    void askSessionBus();
+    void connect(const std::string& address);
+    void embed();
+    void closeBus();
+    void closeSession();
+    static int onNameOwned(sd_bus_message* reply, void* self, sd_bus_error*);
+    static int onBusAddress(sd_bus_message* reply, void* self, sd_bus_error*);
+    static int onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
+
+    // The objects.
+    static int onMethod(sd_bus_message* call, void* self, sd_bus_error*);
+    static int onCacheMethod(sd_bus_message* call, void* self, sd_bus_error*);
+    int answer(sd_bus_message* call);
+    bool find(const char* path, Object& object) const;
+    ExportedWindow* windowOf(Window id);
+    const char* uniqueName() const;
+    int appendReference(sd_bus_message* m, const Object& object) const;
+    Object parentOf(const Object& object) const;
+    std::vector<Object> childrenOf(const Object& object) const;
+    int indexInParent(const Object& object) const;
+    std::uint32_t roleOf(const Object& object) const;
+    const std::string& nameOf(const Object& object) const;
+    std::vector<const char*> interfacesOf(const Object& object) const;
+    void stateOf(const Object& object, std::uint32_t (&states)[2]) const;
+    PixelRect extentsOf(const Object& object, std::uint32_t coordinates) const;
+    PixelRect screenRect(const Object& object) const;
+
+    int property(sd_bus_message* m, const Object& object, std::string_view interface,
+                 std::string_view name);
+    int replyProperties(sd_bus_message* call, const Object& object, bool all);
+    int replyAccessible(sd_bus_message* call, const Object& object, std::string_view member);
+    int replyComponent(sd_bus_message* call, const Object& object, std::string_view member);
+    int replyAction(sd_bus_message* call, const Object& object, std::string_view member);
+    int replyText(sd_bus_message* call, const Object& object, std::string_view member);
+
+    // Events.
+    void emit(const std::string& path, const char* interface, const char* member,
+              const char* detail, int detail1, int detail2, const std::string& text);
+    void emitState(const ExportedWindow& window, int node, const char* state, bool on);
+};
+
+} // namespace platform::linux_backend

@@ -1,0 +1,27 @@
+// The main window as screen readers see it: its client area answers WM_GETOBJECT with the
+// window's own IAccessible, and the button's default action comes back as a message.
+#include "platform/windows/main_window.h"
+
+namespace platform::windows {
+
+WindowAccessibility& MainWindow::accessibility() {
+    if (!accessibility_) {
+        accessibility_ = std::make_unique<WindowAccessibility>(window_, form_);
+    }
+    return *accessibility_;
+}
+
+LRESULT MainWindow::onGetObject(WPARAM wParam, LPARAM lParam) {
+    if (renderer_) {
+        if (const LRESULT object = accessibility().answer(wParam, lParam, *renderer_, state_)) {
+            return object;
+        }
+    }
+    return DefWindowProcW(window_, WM_GETOBJECT, wParam, lParam);
+}
+
+void MainWindow::onDefaultAction() {
+    click(); // as a click of the button
+}
+
+} // namespace platform::windows

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""The Debian package: lintian on it, then installed with apt-get into a minimal Debian 12
+root of its own, the program started there on a virtual display and ended through its button,
+and the package removed again with nothing of it left.
+
+The minimal root (debootstrap --variant=minbase) is made once a machine and kept in a cache
+folder: PRAVELON_TEST_ROOTS, else /var/cache/pravelon-test-roots for root, else
+$XDG_CACHE_HOME/pravelon-test-roots. It is made under a temporary name and renamed when
+complete, under a lock, so that runs side by side make it once. Each run works on a copy.
+Debootstrap takes the Debian mirror of this machine's own apt sources (PRAVELON_DEBIAN_MIRROR
+overrides it).
+
+    deb_test.py --deb PACKAGE.deb [unittest arguments]
+"""
+
+import argparse
+import fcntl
+import glob
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import commands  # noqa: E402
+import shipped  # noqa: E402
+
+DEB = None
+SUITE = "bookworm"
+DEFAULT_MIRROR = "http://deb.debian.org/debian"
+CHROOT_ENV = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL": "C.UTF-8",
+              "DEBIAN_FRONTEND": "noninteractive", "HOME": "/root"}
+
+
+def apt_sources():
+    """(URI, suites, components) of every binary source of this machine's apt."""
+    found = []
+    for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+        try:
+            lines = open(path, encoding="utf-8").read().splitlines()
+        except OSError:
+            continue
+        for line in lines:
+            words = re.sub(r"\[[^]]*\]", " ", line.split("#", 1)[0]).split()
+            if len(words) >= 3 and words[0] == "deb":
+                found.append((words[1], [words[2]], words[3:]))
+    for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+        with open(path, encoding="utf-8") as file:
+            stanzas = re.split(r"\n\s*\n", file.read())
+        for stanza in stanzas:
+            fields = dict(re.findall(r"(?m)^([A-Za-z-]+):[ \t]*(.*)$", stanza))
+            if "deb" in fields.get("Types", "").split() and fields.get("Enabled", "yes") != "no":
+                for uri in fields.get("URIs", "").split():
+                    found.append((uri, fields.get("Suites", "").split(),
+                                  fields.get("Components", "").split()))
+    return found
+
+
+def debian_mirror():
+    """The mirror this machine takes Debian 12's main packages from."""
+    if os.environ.get("PRAVELON_DEBIAN_MIRROR"):
+        return os.environ["PRAVELON_DEBIAN_MIRROR"]
+    for uri, suites, components in apt_sources():
+        if SUITE in suites and "main" in components:
+            return uri
+    return DEFAULT_MIRROR
+
+
+def cache_folder():
+    if os.environ.get("PRAVELON_TEST_ROOTS"):
+        return os.environ["PRAVELON_TEST_ROOTS"]
+    if os.geteuid() == 0:
+        return "/var/cache/pravelon-test-roots"
+    base = os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache")
+    return os.path.join(base, "pravelon-test-roots")
+
+
+def chroot(root, *command, timeout=900):
+    return commands.run(["chroot", root] + list(command), env=CHROOT_ENV, timeout=timeout)
+
+
+def minimal_root(mirror):
+    """The cached minimal Debian 12 root for this mirror, made if it is missing."""
+    folder = cache_folder()
+    os.makedirs(folder, exist_ok=True)
+    name = "debian12-minbase-" + hashlib.sha256(mirror.encode()).hexdigest()[:12]
+    root = os.path.join(folder, name)
+    with open(root + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.isdir(root):
+            building = tempfile.mkdtemp(prefix=name + ".making-", dir=folder)
+            try:
+                commands.run(["debootstrap", "--variant=minbase", SUITE, building, mirror],
+                            timeout=3600)
+            except AssertionError as error:
+                shutil.rmtree(building, ignore_errors=True)
+                raise AssertionError("the minimal Debian 12 root cannot be made with "
+                                     "debootstrap from %s: %s" % (mirror, error)) from None
+            os.rename(building, root)
+    return root
+
+
+class InDebianRoot(shipped.VirtualDisplay):
+    """A virtual display whose programs run inside a Debian root (the X server's abstract
+    socket reaches into it)."""
+
+    root = None
+
+    def command(self, program):
+        return ["chroot", self.root, program]
+
+
+class DebianPackage(unittest.TestCase):
+    def test_lintian_finds_nothing_to_report(self):
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", DEB],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=900)
+        output = result.stdout.decode()
+        remarks = [line for line in output.splitlines() if re.match(r"^[EW]: ", line)]
+        self.assertEqual((result.returncode, remarks), (0, []), output)
+
+    def test_installed_run_and_removed_in_a_minimal_debian_12(self):
+        for tool in ("debootstrap", "chroot"):
+            self.assertIsNotNone(shutil.which(tool), tool + " is missing: install "
+                                 "scripts/linux-packages.txt")
+        self.assertEqual(os.geteuid(), 0, "making and entering a Debian root needs root")
+        cached = minimal_root(debian_mirror())
+        work = tempfile.mkdtemp(prefix="work-", dir=os.path.dirname(cached))
+        try:
+            root = os.path.join(work, "root")
+            commands.run(["cp", "-a", cached, root])
+            shutil.copy("/etc/resolv.conf", os.path.join(root, "etc", "resolv.conf"))
+            shutil.copy(DEB, os.path.join(root, "tmp", "pravelon.deb"))
+            chroot(root, "apt-get", "-q", "update")
+            packages_before = chroot(root, "dpkg-query", "-W")
+
+            chroot(root, "apt-get", "-q", "-y", "--no-install-recommends", "install",
+                   "/tmp/pravelon.deb")
+            listed = chroot(root, "dpkg", "-L", "pravelon").split()
+            self.assertIn("/usr/bin/pravelon", listed)
+            self.assertIn("/usr/share/applications/it.kov.Pravelon.desktop", listed)
+            installed = chroot(root, "dpkg-query", "-W", "-f", "${Depends}", "pravelon")
+            for font in ("fonts-liberation2", "fonts-urw-base35"):
+                self.assertIn(font, installed)
+                self.assertIn("install ok installed", chroot(
+                    root, "dpkg-query", "-W", "-f", "${Status}", font))
+
+            # The program finds its own folder through /proc, as on any running system.
+            proc = os.path.join(root, "proc")
+            commands.run(["mount", "-t", "proc", "proc", proc])
+            try:
+                InDebianRoot.root = root
+                with InDebianRoot() as display:
+                    status = shipped.shows_its_notes_and_ends_through_its_button(
+                        display, "/usr/bin/pravelon", "pravelon-in-debian12")
+                    self.assertEqual(status, 0)
+            finally:
+                commands.run(["umount", proc])
+
+            chroot(root, "apt-get", "-q", "-y", "purge", "--autoremove", "pravelon")
+            self.assertEqual(chroot(root, "dpkg-query", "-W"), packages_before)
+            left = [path for path in listed
+                    if os.path.lexists(root + path) and not os.path.isdir(root + path)]
+            self.assertEqual(left, [])
+            for folder in ("/usr/share/doc/pravelon", "/var/lib/dpkg/info/pravelon.list"):
+                self.assertFalse(os.path.lexists(root + folder), folder)
+        finally:
+            if not os.path.ismount(os.path.join(work, "root", "proc")):  # never remove /proc
+                shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    global DEB
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--deb", required=True)
+    known, rest = parser.parse_known_args()
+    DEB = os.path.abspath(known.deb)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""What a screen reader finds of the real Linux program: on a session bus of its own (the test
+runs under dbus-run-session), the accessibility bus's launcher of at-spi2-core, Xvfb and the
+program; the reader is atspi_reader.py, run by the system's Python with pyatspi. Without any bus
+the program runs as it always has and never loads D-Bus.
+
+    dbus-run-session -- accessibility_test.py --program PATH --errorbox PATH
+        --system-python /usr/bin/python3 [unittest arguments]
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
+import screen  # noqa: E402
+import window_test  # noqa: E402
+from accessibility import BUTTON_NODE, NOTE_LINES, NOTES_NODE, TREE, print_tree  # noqa: E402
+from main_window import MAIN_TITLE_PATTERN  # noqa: E402
+from screen import pixel_rect, wait_until  # noqa: E402
+
+PROGRAM = None
+ERRORBOX = None
+SYSTEM_PYTHON = None
+READER = os.path.join(HERE, "atspi_reader.py")
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+START_TIMEOUT = window_test.START_TIMEOUT
+# Against hangs only.
+READER_TIMEOUT = 240
+
+ROLES = {"window": "frame", "heading": "heading", "text": "label", "image": "image",
+         "push_button": "push button", "grouping": "panel"}
+
+
+class BusDisplay(window_test.VirtualDisplay):
+    """A virtual display with the accessibility bus of the session's bus, launched on it."""
+
+    def environment(self, base):
+        env = super().environment(base)
+        # The launcher's socket and the registry's files in the display's scratch folder.
+        env["XDG_RUNTIME_DIR"] = self.scratch
+        return env
+
+    def start_launcher(self):
+        log = self.log_file("at-spi-bus-launcher")
+        launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], env=self.env,
+                                    stdout=subprocess.DEVNULL, stderr=log)
+        launcher.log = log
+        self.processes.append(launcher)
+
+        def bus_there():
+            self.alive(launcher, "at-spi-bus-launcher")
+            return "AT_SPI_BUS(STRING)" in self.run(["xprop", "-root", "AT_SPI_BUS"], check=False)
+
+        wait_until(bus_there, START_TIMEOUT, "the accessibility bus's address on the root window")
+
+    def read(self, application, *steps):
+        """Runs the reader until it is done; returns what it printed, as dictionaries."""
+        result = subprocess.run([SYSTEM_PYTHON, READER, application] + list(steps),
+                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=READER_TIMEOUT)
+        said = [json.loads(line) for line in result.stdout.decode().splitlines()
+                if line.startswith("{")]
+        errors = [s["error"] for s in said if "error" in s]
+        if result.returncode != 0 or errors:
+            raise AssertionError("the reader failed (status %d): %s\n%s" % (
+                result.returncode, errors, result.stderr.decode(errors="replace")))
+        return said
+
+
+def require_session_bus(test):
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        test.fail("no session bus: the test runs under dbus-run-session")
+    for tool in (LAUNCHER, SYSTEM_PYTHON):
+        if not os.path.exists(tool):
+            test.fail("%s is missing (scripts/linux-packages.txt)" % tool)
+
+
+def events(said):
+    return [s["event"] for s in said if "event" in s]
+
+
+class WithAScreenReader(unittest.TestCase):
+    def check_tree(self, tree):
+        frames = [n for n in tree if n["depth"] == 0]
+        self.assertEqual(len(frames), 1, "one window")
+        rows = []
+        self.assertEqual(len(tree), len(TREE), [n["name"] for n in tree])
+        for n, (seen, want) in enumerate(zip(tree, TREE)):
+            depth = 0 if want["parent"] is None else 1 + (TREE[want["parent"]]["parent"] is not None)
+            rows.append((seen["depth"], seen["role"], seen["name"], " ".join(seen["states"])))
+            with self.subTest(node=n, control=want["control"]):
+                self.assertEqual(seen["depth"], depth)
+                self.assertEqual(seen["role"], ROLES[want["role"]])
+                name = "\n".join(NOTE_LINES) if n == NOTES_NODE else want["name"]
+                self.assertEqual(seen["name"], name)
+                if want["role"] in ("heading", "text"):
+                    self.assertEqual(seen["text"], name)
+                self.assertEqual(seen["extents"], list(pixel_rect(want["visible_rect"])))
+                states = set(seen["states"])
+                self.assertTrue({"enabled", "showing", "visible"} <= states, states)
+                self.assertEqual("read only" in states, want["read_only"])
+                self.assertEqual("focusable" in states, want["focusable"])
+                self.assertEqual("focused" in states, n == BUTTON_NODE)
+                self.assertEqual(seen.get("actions"), ["click"] if n == BUTTON_NODE else None)
+        self.assertIn("active", tree[0]["states"])
+        self.assertEqual(tree[NOTES_NODE]["text"].split("\n"), NOTE_LINES)
+        print_tree(rows, sys.stdout)
+
+    def test_the_tree_focus_bad_calls_and_click(self):
+        require_session_bus(self)
+        with BusDisplay() as display:
+            display.start_launcher()
+            process = display.start(PROGRAM)
+            said = display.read("pravelon", "tree", "refocus", "bad-input", "click")
+            self.assertEqual(window_test.ended(process), 0, "the status after \"click\"")
+        self.check_tree(next(s["tree"] for s in said if "tree" in s))
+        heard = events(said)
+        kinds = [(e["type"], e["role"]) for e in heard]
+        for kind in [("window:deactivate", "frame"), ("window:activate", "frame"),
+                     ("object:state-changed:focused", "push button"), ("focus:", "push button")]:
+            self.assertIn(kind, kinds)
+        answers = {s["bad_input"]: s.get("error_name", s.get("answer")) for s in said
+                   if "bad_input" in s}
+        errors = "org.freedesktop.DBus.Error."
+        self.assertEqual(answers, {
+            "no such object": errors + "UnknownObject",
+            "a node past the last": errors + "UnknownObject",
+            "a wrong signature": errors + "InvalidArgs",
+            "no such method": errors + "UnknownMethod",
+            "no such interface": errors + "UnknownMethod",
+            "an action on a text": errors + "UnknownMethod",
+            "no such property": errors + "UnknownProperty",
+            "a child out of range": answers.get("a child out of range"),
+        })
+        self.assertIn("/org/a11y/atspi/null", answers["a child out of range"])
+        self.assertIn({"still_answering": 23}, said, "the program answered after the bad calls")
+
+    def test_a_screen_reader_that_starts_after_the_program(self):
+        require_session_bus(self)
+        with BusDisplay() as display:
+            process = display.start(PROGRAM)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
+                       "the notes")
+            display.start_launcher()
+            said = display.read("pravelon", "tree", "click")
+            self.assertEqual(window_test.ended(process), 0)
+        self.check_tree(next(s["tree"] for s in said if "tree" in s))
+
+    def test_the_box_as_an_alert_then_the_notes_put_in(self):
+        require_session_bus(self)
+        with BusDisplay(window_manager=True) as display:
+            display.start_launcher()
+            process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+            said = display.read("pravelon_errorbox", "wait-alert", "tree", "click-alert",
+                                "wait-notes", "click")
+            self.assertEqual(window_test.ended(process), 0)
+        tree = next(s["tree"] for s in said if "tree" in s)
+        alert = [n for n in tree if n["depth"] == 0 and n["role"] == "alert"]
+        self.assertEqual(len(alert), 1, tree)
+        self.assertEqual(alert[0]["name"], "VARELO")
+        self.assertIn("modal", alert[0]["states"])
+        at = tree.index(alert[0])
+        inside = [(n["role"], n["name"]) for n in tree[at + 1:at + 3]]
+        self.assertEqual(inside[1], ("push button", "OK"))
+        self.assertEqual(inside[0][0], "label")
+        self.assertIn("ERRORE", inside[0][1])
+        notes = [n for n in tree if n["depth"] == 1 and n["role"] == "label"
+                 and n["extents"] == list(pixel_rect(TREE[NOTES_NODE]["visible_rect"]))]
+        self.assertEqual([n["text"] for n in notes], [""], "no notes while the box is up")
+        inserted = [e for e in events(said) if e["type"] == "object:text-changed:insert"]
+        self.assertEqual(len(inserted), 1, inserted)
+        self.assertEqual(inserted[0]["text"].split("\n"), NOTE_LINES)
+        self.assertEqual(inserted[0]["detail1"], 0)
+        self.assertEqual(inserted[0]["detail2"], len("\n".join(NOTE_LINES)))
+
+
+class WithoutABus(unittest.TestCase):
+    def test_nothing_changes_and_d_bus_is_never_loaded(self):
+        environment = dict(os.environ)
+        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        with window_test.VirtualDisplay() as display:
+            display.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+            display.env["XDG_RUNTIME_DIR"] = display.scratch
+            process = display.start(PROGRAM)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
+                       "the notes")
+            with open("/proc/%d/maps" % process.pid) as maps:
+                loaded = maps.read()
+            self.assertNotIn("libsystemd", loaded)
+            self.assertNotIn("libdbus", loaded)
+            display.xdotool("key", "Return")
+            self.assertEqual(window_test.ended(process), 0)
+
+
+def main():
+    global PROGRAM, ERRORBOX, SYSTEM_PYTHON
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--system-python", required=True)
+    known, rest = parser.parse_known_args()
+    SYSTEM_PYTHON = known.system_python
+    sys.argv = [sys.argv[0]] + rest
+    PROGRAM, ERRORBOX, argv = screen.program_arguments()
+    window_test.PROGRAM, window_test.ERRORBOX = PROGRAM, ERRORBOX
+    unittest.main(argv=argv, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
