@@ -21,8 +21,13 @@ build/linux/bench/startup_bench "$runs" build/linux/pravelon build/linux/bench/b
 if [ -f cmake/mingw-w64-x86_64.cmake ] && command -v wine >/dev/null; then
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$(nproc)" --target Pravelon bare_gdi_window >/dev/null
+    # A Wine prefix of the benchmark's own, made before the first start is timed: a program
+    # started in a prefix whose Wine server a test without a display began would show nothing.
+    prefix=$PWD/build/windows/bench-wine-prefix
+    cmake/wine-run.sh --prefix "$prefix" cmd /c exit >/dev/null
+    wine="cmake/wine-run.sh --exec --prefix $prefix"
     echo "== Windows under Wine: Pravelon.exe beside a bare GDI program =="
-    build/linux/bench/startup_bench "$runs" "cmake/wine-run.sh --exec build/windows/Pravelon.exe" \
-        "cmake/wine-run.sh --exec build/windows/bare_gdi_window.exe"
+    build/linux/bench/startup_bench "$runs" "$wine build/windows/Pravelon.exe" \
+        "$wine build/windows/bare_gdi_window.exe"
     echo "Pravelon.exe: $(stat -c %s build/windows/Pravelon.exe) bytes"
 fi
