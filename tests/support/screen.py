@@ -217,7 +217,11 @@ class VirtualDisplay:
                            self.start_timeout, "Xvfb to accept clients")
                 return number
             xvfb.wait()
-            if "already active" not in self.output(log):  # that display was taken: try another
+            # That display was taken, by a server with a lock file ("already active") or by one
+            # that holds the display's socket without one ("server already running"): try
+            # another.
+            if not any(taken in self.output(log)
+                       for taken in ("already active", "server already running")):
                 raise AssertionError("Xvfb failed with status %d: %s"
                                      % (xvfb.returncode, self.output(log)))
         raise AssertionError("Xvfb found no free display: %s" % self.output(log))
