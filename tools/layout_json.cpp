@@ -148,11 +148,11 @@ std::string accessibleTree(const FormDescription& form, const FormRenderer& rend
     return out + "\n  ],\n";
 }
 
-std::string font(const FontSpec& spec) {
-    return "{\"family\": " + quoted(spec.family) +
-           ", \"points_times_10000\": " + std::to_string(spec.pointsTimes10000) +
-           ", \"weight\": " + std::to_string(spec.weight) +
-           ", \"italic\": " + (spec.italic ? "true" : "false") + "}";
+std::string font(const FontSpec& chosen) {
+    return "{\"family\": " + quoted(chosen.family) +
+           ", \"points_times_10000\": " + std::to_string(chosen.pointsTimes10000) +
+           ", \"weight\": " + std::to_string(chosen.weight) +
+           ", \"italic\": " + (chosen.italic ? "true" : "false") + "}";
 }
 
 std::string layout(const FormDescription& form) {

@@ -46,9 +46,9 @@ def cases(path):
 def loaded_cases(path):
     """The cases unittest's own loader finds in the file, imported as a module."""
     name = os.path.splitext(os.path.basename(path))[0]
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
 
     def flatten(suite):
         for test in suite:
