@@ -356,21 +356,40 @@ int AtspiBridge::State::replyProperties(sd_bus_message* call, const Object& obje
 
 namespace {
 
-// Replies with the values (sd-bus's types and arguments).
-template <typename... Values> int reply(sd_bus_message* call, const char* types, Values... values) {
+// Replies to the call with what fill (int(sd_bus_message*), sd-bus's status) appends.
+template <typename Fill> int replyWith(sd_bus_message* call, Fill fill) {
     sd_bus_message* m = nullptr;
     int r = sd().sd_bus_message_new_method_return(call, &m);
     if (r < 0) {
         return r;
     }
-    if (types != nullptr) {
-        r = sd().sd_bus_message_append(m, types, values...);
-    }
+    r = fill(m);
     if (r >= 0) {
         r = sd().sd_bus_send(nullptr, m, nullptr);
     }
     sd().sd_bus_message_unref(m);
     return r;
+}
+
+// Replies with the values (sd-bus's types and arguments).
+template <typename... Values> int reply(sd_bus_message* call, const char* types, Values... values) {
+    return replyWith(call, [&](sd_bus_message* m) {
+        return types == nullptr ? 0 : sd().sd_bus_message_append(m, types, values...);
+    });
+}
+
+// Replies with an array of type element, one entry appended by append(m, item) for each item.
+template <typename Items, typename Append>
+int replyArray(sd_bus_message* call, const char* element, const Items& items, Append append) {
+    return replyWith(call, [&](sd_bus_message* m) {
+        int r = sd().sd_bus_message_open_container(m, 'a', element);
+        for (const auto& item : items) {
+            if (r >= 0) {
+                r = append(m, item);
+            }
+        }
+        return r >= 0 ? sd().sd_bus_message_close_container(m) : r;
+    });
 }
 
 int unknownMethod(sd_bus_message* call, std::string_view member) {
@@ -392,17 +411,7 @@ bool takes(sd_bus_message* call, const char* signature) {
 int AtspiBridge::State::replyAccessible(sd_bus_message* call, const Object& object,
                                         std::string_view member) {
     const auto referenceReply = [this, call](const Object& target) {
-        sd_bus_message* m = nullptr;
-        int r = sd().sd_bus_message_new_method_return(call, &m);
-        if (r < 0) {
-            return r;
-        }
-        r = appendReference(m, target);
-        if (r >= 0) {
-            r = sd().sd_bus_send(nullptr, m, nullptr);
-        }
-        sd().sd_bus_message_unref(m);
-        return r;
+        return replyWith(call, [&](sd_bus_message* m) { return appendReference(m, target); });
     };
     if (member == "GetChildAtIndex") {
         std::int32_t index = 0;
@@ -419,25 +428,9 @@ int AtspiBridge::State::replyAccessible(sd_bus_message* call, const Object& obje
         return badArguments(call, "");
     }
     if (member == "GetChildren") {
-        sd_bus_message* m = nullptr;
-        int r = sd().sd_bus_message_new_method_return(call, &m);
-        if (r < 0) {
-            return r;
-        }
-        r = sd().sd_bus_message_open_container(m, 'a', "(so)");
-        for (const Object& child : childrenOf(object)) {
-            if (r >= 0) {
-                r = appendReference(m, child);
-            }
-        }
-        if (r >= 0) {
-            r = sd().sd_bus_message_close_container(m);
-        }
-        if (r >= 0) {
-            r = sd().sd_bus_send(nullptr, m, nullptr);
-        }
-        sd().sd_bus_message_unref(m);
-        return r;
+        return replyArray(
+            call, "(so)", childrenOf(object),
+            [this](sd_bus_message* m, const Object& child) { return appendReference(m, child); });
     }
     if (member == "GetIndexInParent") {
         return reply(call, "i", static_cast<std::int32_t>(indexInParent(object)));
@@ -463,25 +456,10 @@ int AtspiBridge::State::replyAccessible(sd_bus_message* call, const Object& obje
         return referenceReply(Object{});
     }
     if (member == "GetInterfaces") {
-        sd_bus_message* m = nullptr;
-        int r = sd().sd_bus_message_new_method_return(call, &m);
-        if (r < 0) {
-            return r;
-        }
-        r = sd().sd_bus_message_open_container(m, 'a', "s");
-        for (const char* interface : interfacesOf(object)) {
-            if (r >= 0) {
-                r = sd().sd_bus_message_append(m, "s", interface);
-            }
-        }
-        if (r >= 0) {
-            r = sd().sd_bus_message_close_container(m);
-        }
-        if (r >= 0) {
-            r = sd().sd_bus_send(nullptr, m, nullptr);
-        }
-        sd().sd_bus_message_unref(m);
-        return r;
+        return replyArray(call, "s", interfacesOf(object),
+                          [](sd_bus_message* m, const char* interface) {
+                              return sd().sd_bus_message_append(m, "s", interface);
+                          });
     }
     return unknownMethod(call, member);
 }
@@ -521,18 +499,7 @@ int AtspiBridge::State::replyComponent(sd_bus_message* call, const Object& objec
                 found = child;
             }
         }
-        sd_bus_message* m = nullptr;
-        int r = sd().sd_bus_message_new_method_return(call, &m);
-        if (r >= 0) {
-            r = appendReference(m, found);
-        }
-        if (r >= 0) {
-            r = sd().sd_bus_send(nullptr, m, nullptr);
-        }
-        if (m != nullptr) {
-            sd().sd_bus_message_unref(m);
-        }
-        return r;
+        return replyWith(call, [&](sd_bus_message* m) { return appendReference(m, found); });
     }
     if (!takes(call, "")) {
         return badArguments(call, "");
