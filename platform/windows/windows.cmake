@@ -36,8 +36,13 @@ add_custom_command(
           ${PROJECT_SOURCE_DIR}/resources/pravelon.ico ${PRAVELON_ICON_RESOURCES} 1 48=30001 32=30002
   DEPENDS ${PROJECT_SOURCE_DIR}/resources/split_icon.py ${PROJECT_SOURCE_DIR}/resources/pravelon.ico
   COMMENT "Splitting pravelon.ico into icon group 1")
-set_source_files_properties(resources/pravelon.rc PROPERTIES
-  OBJECT_DEPENDS "${PRAVELON_ICON_RESOURCES}/icons.rc;${PRAVELON_ICON_RESOURCES}/group.bin;${PRAVELON_ICON_RESOURCES}/30001.bin;${PRAVELON_ICON_RESOURCES}/30002.bin;${PROJECT_SOURCE_DIR}/resources/pravelon.manifest")
+# Every executable built from pravelon.rc, in any folder, waits for the split icon: a custom
+# command's outputs are known only in its own folder, a target's everywhere.
+add_custom_target(pravelon_icon_resources DEPENDS ${PRAVELON_ICON_RESOURCES}/icons.rc
+  ${PRAVELON_ICON_RESOURCES}/group.bin ${PRAVELON_ICON_RESOURCES}/30001.bin
+  ${PRAVELON_ICON_RESOURCES}/30002.bin)
+set(PRAVELON_RC_DEPENDS "${PRAVELON_ICON_RESOURCES}/icons.rc;${PRAVELON_ICON_RESOURCES}/group.bin;${PRAVELON_ICON_RESOURCES}/30001.bin;${PRAVELON_ICON_RESOURCES}/30002.bin;${PROJECT_SOURCE_DIR}/resources/pravelon.manifest")
+set_source_files_properties(resources/pravelon.rc PROPERTIES OBJECT_DEPENDS "${PRAVELON_RC_DEPENDS}")
 
 # Pravelon.exe: 64-bit, GUI subsystem, Unicode entry point, no DLL beyond the system's.
 add_executable(Pravelon WIN32 platform/windows/wwinmain.cpp resources/pravelon.rc)
@@ -45,3 +50,4 @@ target_include_directories(Pravelon PRIVATE ${PRAVELON_ICON_RESOURCES} ${PROJECT
 target_link_libraries(Pravelon PRIVATE pravelon_program pravelon_windows)
 target_link_options(Pravelon PRIVATE -municode -mwindows -s)
 set_target_properties(Pravelon PROPERTIES OUTPUT_NAME Pravelon RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(Pravelon pravelon_icon_resources)
