@@ -27,6 +27,8 @@ shlibs=$(cd "$work" && dpkg-shlibdeps -O -e"$root/usr/bin/pravelon" 2>"$work/shl
     exit 1
 }
 depends=${shlibs#shlibs:Depends=}
+# The screen-reader bridge opens sd-bus only when an accessibility bus is there, so it is not a
+# link-time dependency that dpkg-shlibdeps sees; without it the window is shown all the same.
 
 mkdir "$root/DEBIAN"
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
@@ -39,6 +41,7 @@ Architecture: $(dpkg --print-architecture)
 Maintainer: Pravelon developers <supporto@kov.it>
 Installed-Size: $size
 Depends: $depends, fonts-liberation2, fonts-urw-base35
+Recommends: libsystemd0
 Section: utils
 Priority: optional
 Homepage: https://kov.it/pravelon

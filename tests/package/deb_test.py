@@ -143,6 +143,8 @@ class DebianPackage(unittest.TestCase):
             self.assertIn("/usr/bin/pravelon", listed)
             self.assertIn("/usr/share/applications/it.kov.Pravelon.desktop", listed)
             installed = chroot(root, "dpkg-query", "-W", "-f", "${Depends}", "pravelon")
+            self.assertIn("libsystemd0", chroot(
+                root, "dpkg-query", "-W", "-f", "${Recommends}", "pravelon"))
             for font in ("fonts-liberation2", "fonts-urw-base35"):
                 self.assertIn(font, installed)
                 self.assertIn("install ok installed", chroot(
