@@ -1,7 +1,7 @@
-// The AT-SPI2 bridge's parts, shared by its two files: sd-bus as the bridge finds it at run time,
-// AT-SPI's names and numbers, the windows told of, and the bridge's state. The bus's side
-// (finding it, registering, events) is atspi_bridge.cpp; the objects' answers are
-// atspi_objects.cpp.
+// The AT-SPI2 bridge's parts, shared by its three files: sd-bus as the bridge finds it at run
+// time, AT-SPI's names and numbers, the windows told of, and the bridge's state. The bus's side
+// (finding it, registering, events) is atspi_bridge.cpp; what each object is, atspi_objects.cpp;
+// the objects' answers to calls, atspi_answers.cpp.
 #pragma once
 
 #include "platform/linux/atspi_bridge.h"
