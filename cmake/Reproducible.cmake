@@ -33,6 +33,9 @@ if(NOT PRAVELON_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   message(FATAL_ERROR "PRAVELON_SOURCE_DATE_EPOCH is not a number of seconds: "
                       "${PRAVELON_SOURCE_DATE_EPOCH}")
 endif()
+# For the test that builds again elsewhere: a new commit configures this build again when it is
+# next built, which a test list written at the last configure would not know.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/source-date-epoch CONTENT "${PRAVELON_SOURCE_DATE_EPOCH}\n")
 
 # No folder of the build in what the compiler writes (debug information, file names): the
 # sources are "." and the build folder "build" (the longer prefix, named last, wins).

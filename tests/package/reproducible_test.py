@@ -2,7 +2,7 @@
 """Builds the sources once more in another folder (another path, another umask, another time
 zone) and compares what is shipped, byte for byte, with this build's.
 
-    reproducible_test.py --source SOURCE-DIR --preset PRESET --epoch SECONDS
+    reproducible_test.py --source SOURCE-DIR --preset PRESET --epoch-file FILE
                          --target TARGET... --compare RELATIVE-PATH=THIS-BUILDS-FILE...
 """
 
@@ -36,6 +36,13 @@ def source_files(source):
                 for name in names if not os.path.relpath(where, source).startswith("build")]
 
 
+def epoch():
+    """The time this build's packages carry, as its last configure found it: read when the test
+    runs, after building the packages has configured again for a new commit."""
+    with open(ARGS.epoch_file) as written:
+        return written.read().strip()
+
+
 class ReproducibleBuild(unittest.TestCase):
     def test_another_folder_gives_the_same_bytes(self):
         scratch = tempfile.mkdtemp(prefix="pravelon-elsewhere-")
@@ -45,7 +52,7 @@ class ReproducibleBuild(unittest.TestCase):
                 target = os.path.join(copy, name)
                 os.makedirs(os.path.dirname(target), exist_ok=True)
                 shutil.copy2(os.path.join(ARGS.source, name), target, follow_symlinks=False)
-            env = dict(os.environ, TZ="Pacific/Kiritimati", SOURCE_DATE_EPOCH=ARGS.epoch)
+            env = dict(os.environ, TZ="Pacific/Kiritimati", SOURCE_DATE_EPOCH=epoch())
             build = lambda command: commands.run(command, cwd=copy, env=env, timeout=3600,
                                                 preexec_fn=lambda: os.umask(0o077))
             build(["cmake", "--preset", ARGS.preset, "-DBUILD_TESTING=OFF"])
@@ -67,7 +74,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--preset", required=True)
-    parser.add_argument("--epoch", required=True)
+    parser.add_argument("--epoch-file", required=True)
     parser.add_argument("--target", nargs="+", required=True)
     parser.add_argument("--compare", nargs="+", required=True)
     ARGS, rest = parser.parse_known_args()
