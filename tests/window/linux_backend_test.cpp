@@ -117,6 +117,52 @@ TEST(LinuxSystem, DatesFollowTheLocaleShortForm) {
     EXPECT_THROW(backend.dateFromText(u"not a date"), platform::RuntimeError);
 }
 
+// Every locale the system has (all of them where Debian's locales-all is installed): the
+// program writes today's date and reads it back at start-up, so each locale's own form must
+// read back what it writes.
+TEST(LinuxSystem, EveryInstalledLocaleReadsBackTheDatesItWrites) {
+    std::vector<std::string> locales;
+    {
+        FILE* listing = ::popen("locale -a", "r");
+        ASSERT_NE(listing, nullptr) << "locale -a cannot be run";
+        char line[256];
+        while (std::fgets(line, sizeof line, listing) != nullptr) {
+            std::string name(line);
+            name.erase(name.find_last_not_of("\r\n") + 1);
+            if (!name.empty()) {
+                locales.push_back(name);
+            }
+        }
+        ASSERT_EQ(::pclose(listing), 0) << "locale -a failed";
+    }
+    ASSERT_FALSE(locales.empty());
+    const platform::Date dates[] = {platform::makeDate({2026, 12, 24}),
+                                    platform::makeDate({1930, 1, 2}),
+                                    platform::makeDate({2029, 12, 31}),
+                                    platform::makeDate({2000, 2, 29}),
+                                    platform::makeDate({100, 1, 1}),
+                                    platform::makeDate({9999, 12, 31}),
+                                    platform::makeDate({2026, 7, 5}, {18, 0, 0})};
+    for (const std::string& name : locales) {
+        const ScopedEnv locale("LC_ALL", name.c_str());
+        X11Backend backend;
+        const bool fourDigitYear = platform::linux_system::localeDateForm().fourDigitYear;
+        for (const platform::Date date : dates) {
+            const std::u16string written = backend.dateToText(date);
+            const platform::CivilDate civil = platform::civilDateOf(date);
+            const platform::Date expected =
+                fourDigitYear || (civil.year >= 1930 && civil.year <= 2029)
+                    ? platform::dateOnly(date)
+                    : platform::makeDate(
+                          {platform::expandTwoDigitYear(civil.year % 100), civil.month, civil.day});
+            platform::Date read{};
+            EXPECT_NO_THROW(read = backend.dateFromText(written))
+                << name << ": " << platform::toUtf8(written);
+            EXPECT_EQ(read, expected) << name << ": " << platform::toUtf8(written);
+        }
+    }
+}
+
 TEST(LinuxSystem, ReadingTheDateFormLeavesTheProcessLocaleAsItWas) {
     const ScopedEnv locale("LC_ALL", "C.UTF-8");
     const std::string before = std::setlocale(LC_ALL, nullptr);
