@@ -17,12 +17,7 @@ int AtspiBridge::State::property(sd_bus_message* m, const Object& object,
     const auto number = [m](std::int32_t value) {
         return sd().sd_bus_message_append(m, "v", "i", value);
     };
-    const std::vector<const char*> interfaces = interfacesOf(object);
-    bool offered = false;
-    for (const char* offeredInterface : interfaces) {
-        offered = offered || interface == offeredInterface;
-    }
-    if (!offered) {
+    if (!offers(object, interface)) {
         return 0;
     }
     int r = 0;
@@ -109,6 +104,9 @@ int AtspiBridge::State::replyProperties(sd_bus_message* call, const Object& obje
         } else if (asked == TextInterface) {
             names = Text;
         }
+        if (!offers(object, asked)) {
+            names = {}; // an interface the object does not offer has nothing to tell
+        }
         r = sd().sd_bus_message_open_container(reply, 'a', "{sv}");
         for (const std::string_view each : names) {
             if (r < 0) {
@@ -121,20 +119,13 @@ int AtspiBridge::State::replyProperties(sd_bus_message* call, const Object& obje
             }
             if (r >= 0) {
                 r = property(reply, object, asked, each);
-            }
-            if (r == 0) {
-                break; // the object does not offer the interface: nothing to tell
+                if (r == 0) {
+                    r = -EINVAL; // every name listed is one that property() answers
+                }
             }
             if (r >= 0) {
                 r = sd().sd_bus_message_close_container(reply);
             }
-        }
-        if (r == 0 && !names.empty()) {
-            sd().sd_bus_message_unref(reply);
-            if (sd().sd_bus_message_new_method_return(call, &reply) < 0) {
-                return -ENOMEM;
-            }
-            r = sd().sd_bus_message_open_container(reply, 'a', "{sv}");
         }
         if (r >= 0) {
             r = sd().sd_bus_message_close_container(reply);
@@ -422,11 +413,7 @@ int AtspiBridge::State::answer(sd_bus_message* call) {
         return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "no such property to %s",
                                                std::string(member).c_str());
     }
-    bool offered = false;
-    for (const char* each : interfacesOf(object)) {
-        offered = offered || interface == each;
-    }
-    if (!offered) {
+    if (!offers(object, interface)) {
         return unknownMethod(call, member);
     }
     if (interface == AccessibleInterface) {

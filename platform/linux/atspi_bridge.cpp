@@ -243,13 +243,10 @@ void AtspiBridge::start() {
     }
 }
 
-bool AtspiBridge::rootPropertyChanged(const XPropertyEvent& event) {
+void AtspiBridge::rootPropertyChanged(const XPropertyEvent& event) {
     State& s = *state_;
-    if (!s.started || event.window != s.root) {
-        return false;
-    }
-    if (event.atom != s.busProperty) {
-        return false;
+    if (!s.started || event.window != s.root || event.atom != s.busProperty) {
+        return;
     }
     if (event.state == PropertyNewValue && s.bus == nullptr) {
         const std::string address = s.busAddressFromRoot();
@@ -257,7 +254,6 @@ bool AtspiBridge::rootPropertyChanged(const XPropertyEvent& event) {
             s.connect(address);
         }
     }
-    return true;
 }
 
 int AtspiBridge::descriptors(pollfd* out, int room) const {

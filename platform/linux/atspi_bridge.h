@@ -1,8 +1,9 @@
 // What screen readers are told of the program's windows on Linux: the accessible trees,
 // exported over D-Bus on the accessibility bus (AT-SPI2), with no toolkit. The bridge stays
-// asleep until the first paint and costs nothing while no accessibility bus is there: then it
-// reads one root-window property, and D-Bus itself (sd-bus of libsystemd, loaded at run time)
-// is never loaded. Bad input from the bus gets an error reply and is otherwise ignored.
+// asleep until the first paint. While no accessibility bus is there it reads one root-window
+// property and, where there is a session bus, asks it once whether org.a11y.Bus has an owner
+// (starting nothing); without a session bus, sd-bus (of libsystemd, loaded at run time) is
+// never loaded. Bad input from the bus gets an error reply and is otherwise ignored.
 #pragma once
 
 #include "platform/accessibility/accessible_tree.h"
@@ -28,14 +29,9 @@ class AtspiBridge {
     // the root window's property changes are watched, so that a screen reader that starts
     // later finds the program.
     void start();
-    // A PropertyNotify on the root window; true when it was the bus's property.
-    bool rootPropertyChanged(const XPropertyEvent& event);
+    // A PropertyNotify on the root window: the bus's property may have come.
+    void rootPropertyChanged(const XPropertyEvent& event);
 
-    // The descriptors to poll beside the X connection (at most two), and how long poll may
-    // wait for them (-1: as long as it likes). Then dispatch does what came.
-    int descriptors(pollfd* out, int room) const;
-    int timeoutMilliseconds() const;
-    void dispatch();
     // The next X event, the bus served while it waits (nothing more than XNextEvent before
     // start, or while no bus is there); false when the bus's work came first, so that the
     // caller looks at its state again.
@@ -47,14 +43,20 @@ class AtspiBridge {
     void removeWindow(Window id);
     // Names and places as the window is now: changed texts are told.
     void update(Window id, const FormRenderer& renderer, const RenderState& state);
-    void activated(Window id);
     void deactivated(Window id);
-    // The window's button took the keyboard focus.
+    // The window's button took the keyboard focus (which also makes the window active).
     void focused(Window id);
 
     struct State;
 
   private:
+    // The descriptors to poll beside the X connection (at most two), and how long poll may
+    // wait for them (-1: as long as it likes). Then dispatch does what came.
+    int descriptors(pollfd* out, int room) const;
+    int timeoutMilliseconds() const;
+    void dispatch();
+    void activated(Window id);
+
     std::unique_ptr<State> state_;
 };
 

@@ -329,6 +329,7 @@ struct AtspiBridge::State {
     std::uint32_t roleOf(const Object& object) const;
     const std::string& nameOf(const Object& object) const;
     std::vector<const char*> interfacesOf(const Object& object) const;
+    bool offers(const Object& object, std::string_view interface) const;
     void stateOf(const Object& object, std::uint32_t (&states)[2]) const;
     PixelRect extentsOf(const Object& object, std::uint32_t coordinates) const;
     PixelRect screenRect(const Object& object) const;

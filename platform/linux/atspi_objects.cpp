@@ -2,6 +2,8 @@
 // the tree, roles, names, interfaces, states and extents.
 #include "platform/linux/atspi_bridge_state.h"
 
+#include <algorithm>
+
 namespace platform::linux_backend {
 
 using namespace atspi;
@@ -138,6 +140,11 @@ std::vector<const char*> AtspiBridge::State::interfacesOf(const Object& object) 
         interfaces.push_back(TextInterface);
     }
     return interfaces;
+}
+
+bool AtspiBridge::State::offers(const Object& object, std::string_view interface) const {
+    const std::vector<const char*> interfaces = interfacesOf(object);
+    return std::find(interfaces.begin(), interfaces.end(), interface) != interfaces.end();
 }
 
 void AtspiBridge::State::stateOf(const Object& object, std::uint32_t (&states)[2]) const {

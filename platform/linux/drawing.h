@@ -49,8 +49,6 @@ class Drawing {
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
 
-    Display* display() const { return display_; }
-    int screen() const { return screen_; }
     XftFontCache& fonts() { return *fonts_; }
     PictureCache& pictures() { return pictures_; }
     ProgramPointer& pointer() { return pointer_; }

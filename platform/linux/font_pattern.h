@@ -1,4 +1,4 @@
-// The fontconfig pattern of a font request (the Xft canvas's, and the font tests').
+// The fontconfig pattern of a font request (the font cache's, and the font tests').
 #pragma once
 
 #include "platform/drawing/canvas.h"

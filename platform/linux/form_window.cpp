@@ -54,6 +54,23 @@ void FormWindow::releaseHolds() {
     state.buttonPressed = false;
 }
 
+ButtonInput FormWindow::handleInput(const XEvent& event, bool escapeClicks) {
+    switch (event.type) {
+    case ButtonPress:
+        return onButtonPress(event.xbutton);
+    case MotionNotify:
+        return onMotionNotify(event.xmotion);
+    case ButtonRelease:
+        return onButtonRelease(event.xbutton);
+    case KeyPress:
+        return onKeyPress(event.xkey, escapeClicks);
+    case KeyRelease:
+        return onKeyRelease(event.xkey);
+    default:
+        return ButtonInput::Nothing;
+    }
+}
+
 ButtonInput FormWindow::onButtonPress(const XButtonEvent& event) {
     if (event.button == Button1 && renderer->buttonAt(event.x, event.y) == button && button >= 0) {
         mouseHeld = true;

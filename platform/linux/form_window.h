@@ -46,7 +46,9 @@ struct FormWindow {
     void releaseHolds();
 
     // The button's part of the input: a mouse click (press and release on it), Space (on its
-    // release) and Enter; Escape too where `escapeClicks`; Alt+F4 closes the window.
+    // release) and Enter; Escape too where `escapeClicks`; Alt+F4 closes the window. Any other
+    // event is no input.
+    ButtonInput handleInput(const XEvent& event, bool escapeClicks);
     ButtonInput onButtonPress(const XButtonEvent& event);
     ButtonInput onMotionNotify(const XMotionEvent& event);
     ButtonInput onButtonRelease(const XButtonEvent& event);

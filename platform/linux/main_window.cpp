@@ -46,22 +46,11 @@ void MainWindow::handle(const XEvent& event) {
     case ClientMessage:
         onClientMessage(event.xclient);
         break;
-    case ButtonPress:
-        onInput(boxesOpen_ > 0 ? ButtonInput::Nothing : window_->onButtonPress(event.xbutton));
-        break;
-    case MotionNotify:
-        onInput(boxesOpen_ > 0 ? ButtonInput::Nothing : window_->onMotionNotify(event.xmotion));
-        break;
-    case ButtonRelease:
-        onInput(boxesOpen_ > 0 ? ButtonInput::Nothing : window_->onButtonRelease(event.xbutton));
-        break;
-    case KeyPress:
-        onInput(boxesOpen_ > 0 ? ButtonInput::Nothing : window_->onKeyPress(event.xkey, false));
-        break;
-    case KeyRelease:
-        onInput(boxesOpen_ > 0 ? ButtonInput::Nothing : window_->onKeyRelease(event.xkey));
-        break;
     default:
+        // While one of the program's boxes is up, the window takes no input.
+        if (boxesOpen_ == 0) {
+            onInput(window_->handleInput(event, false));
+        }
         break;
     }
 }

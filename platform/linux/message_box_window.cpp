@@ -81,22 +81,8 @@ void MessageBoxWindow::handle(const XEvent& event) {
     case ClientMessage:
         onClientMessage(event.xclient);
         break;
-    case ButtonPress:
-        onInput(window_->onButtonPress(event.xbutton));
-        break;
-    case MotionNotify:
-        onInput(window_->onMotionNotify(event.xmotion));
-        break;
-    case ButtonRelease:
-        onInput(window_->onButtonRelease(event.xbutton));
-        break;
-    case KeyPress:
-        onInput(window_->onKeyPress(event.xkey, true));
-        break;
-    case KeyRelease:
-        onInput(window_->onKeyRelease(event.xkey));
-        break;
     default:
+        onInput(window_->handleInput(event, true));
         break;
     }
 }
