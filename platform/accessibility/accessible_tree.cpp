@@ -68,9 +68,7 @@ std::vector<int> AccessibleTree::update(const FormRenderer& renderer, const Rend
         AccessibleNode& node = nodes_[static_cast<std::size_t>(n)];
         const ControlDescription& control = form_->controls[static_cast<std::size_t>(node.control)];
         node.rect = renderer.visibleRect(node.control);
-        const auto changed = state.captions.find(node.control);
-        Text name = spokenName(
-            control, changed == state.captions.end() ? control.caption : TextView(changed->second));
+        Text name = spokenName(control, renderer.caption(state, node.control));
         if (name != node.name) {
             node.name = std::move(name);
             renamed.push_back(n);

@@ -27,7 +27,6 @@ class AccessibleTree {
     // after the other are the window read from top to bottom.
     explicit AccessibleTree(const FormDescription& form);
 
-    const FormDescription& form() const { return *form_; }
     const std::vector<AccessibleNode>& nodes() const { return nodes_; }
     const AccessibleNode& node(int n) const { return nodes_[static_cast<std::size_t>(n)]; }
     int size() const { return static_cast<int>(nodes_.size()); }

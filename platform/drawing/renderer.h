@@ -80,6 +80,8 @@ class FormRenderer {
     // Paints the whole client area: the window's background, then on each surface (the window,
     // a frame) its labels and picture in stored order, then its frames and buttons over them.
     void paint(Canvas& canvas, const RenderState& state) const;
+    // The control's caption as it is now: the one set at run time, else the table's.
+    TextView caption(const RenderState& state, int control) const;
 
   private:
     // Clips to the control, fills its background, draws its border; returns the inside.
@@ -88,7 +90,6 @@ class FormRenderer {
     void paintPicture(Canvas& canvas, int control) const;
     void paintFrame(Canvas& canvas, const RenderState& state, int control) const;
     void paintButton(Canvas& canvas, const RenderState& state, int control) const;
-    TextView caption(const RenderState& state, int control) const;
     int scaled(int pixelsAt96) const { return scaledPixels(pixelsAt96, dpi_); }
 
     const FormDescription& form_;

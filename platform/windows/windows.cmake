@@ -29,19 +29,18 @@ target_link_libraries(pravelon_windows PUBLIC pravelon_windows_system pravelon_p
 # The program's icon as icon group 1 with icons numbered 30001 (48x48) and 30002 (32x32).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(PRAVELON_ICON_RESOURCES ${CMAKE_BINARY_DIR}/resources)
+set(PRAVELON_ICON_FILES ${PRAVELON_ICON_RESOURCES}/icons.rc ${PRAVELON_ICON_RESOURCES}/group.bin
+                        ${PRAVELON_ICON_RESOURCES}/30001.bin ${PRAVELON_ICON_RESOURCES}/30002.bin)
 add_custom_command(
-  OUTPUT ${PRAVELON_ICON_RESOURCES}/icons.rc ${PRAVELON_ICON_RESOURCES}/group.bin
-         ${PRAVELON_ICON_RESOURCES}/30001.bin ${PRAVELON_ICON_RESOURCES}/30002.bin
+  OUTPUT ${PRAVELON_ICON_FILES}
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/resources/split_icon.py
           ${PROJECT_SOURCE_DIR}/resources/pravelon.ico ${PRAVELON_ICON_RESOURCES} 1 48=30001 32=30002
   DEPENDS ${PROJECT_SOURCE_DIR}/resources/split_icon.py ${PROJECT_SOURCE_DIR}/resources/pravelon.ico
   COMMENT "Splitting pravelon.ico into icon group 1")
 # Every executable built from pravelon.rc, in any folder, waits for the split icon: a custom
 # command's outputs are known only in its own folder, a target's everywhere.
-add_custom_target(pravelon_icon_resources DEPENDS ${PRAVELON_ICON_RESOURCES}/icons.rc
-  ${PRAVELON_ICON_RESOURCES}/group.bin ${PRAVELON_ICON_RESOURCES}/30001.bin
-  ${PRAVELON_ICON_RESOURCES}/30002.bin)
-set(PRAVELON_RC_DEPENDS "${PRAVELON_ICON_RESOURCES}/icons.rc;${PRAVELON_ICON_RESOURCES}/group.bin;${PRAVELON_ICON_RESOURCES}/30001.bin;${PRAVELON_ICON_RESOURCES}/30002.bin;${PROJECT_SOURCE_DIR}/resources/pravelon.manifest")
+add_custom_target(pravelon_icon_resources DEPENDS ${PRAVELON_ICON_FILES})
+set(PRAVELON_RC_DEPENDS ${PRAVELON_ICON_FILES} ${PROJECT_SOURCE_DIR}/resources/pravelon.manifest)
 set_source_files_properties(resources/pravelon.rc PROPERTIES OBJECT_DEPENDS "${PRAVELON_RC_DEPENDS}")
 
 # Pravelon.exe: 64-bit, GUI subsystem, Unicode entry point, no DLL beyond the system's.

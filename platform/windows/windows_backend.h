@@ -10,7 +10,7 @@
 
 namespace platform::windows {
 
-class WindowsBackend : public Backend {
+class WindowsBackend final : public Backend {
   public:
     explicit WindowsBackend(HINSTANCE instance);
     ~WindowsBackend() override;

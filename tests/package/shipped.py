@@ -9,8 +9,9 @@ sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
 import window_test  # noqa: E402
 from commands import run  # noqa: E402,F401
-from main_window import BUTTON, MAIN_TITLE_PATTERN, NOTES  # noqa: E402
-from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
+import window_look  # noqa: E402
+from main_window import MAIN_TITLE_PATTERN  # noqa: E402
+from screen import wait_until  # noqa: E402
 
 VirtualDisplay = window_test.VirtualDisplay
 
@@ -23,12 +24,10 @@ def shows_its_notes_and_ends_through_its_button(display, program, picture):
 
     def all_notes():
         picture = window_test.notes_shown(display, window, 96)
-        box = inset(pixel_rect(NOTES, 96), 2)
-        return picture if picture and len(text_lines(picture.dark_rows(box))) == 8 else None
+        return picture if picture and len(window_look.notes_lines(picture, 96)) == 8 else None
 
     wait_until(all_notes, window_test.START_TIMEOUT, "the window's eight lines of notes")
     display.save(window, picture)
-    x, y, width, height = pixel_rect(BUTTON, 96)
-    display.xdotool("mousemove", "--window", window, str(x + width // 2), str(y + height // 2),
-                    "click", "1")
+    x, y = window_look.button_centre()
+    display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
     return window_test.ended(process)

@@ -66,6 +66,16 @@ def focus_dots(picture, dpi):
                                                   x + width - inside)) if colour == BLACK]
 
 
+def focus_mark(picture, dpi=96):
+    """How many dots of the button's focus mark show on the top of its ring, 4 pixels in."""
+    return len(focus_dots(picture, dpi))
+
+
+def button_centre(dpi=96):
+    x, y, width, height = pixel_rect(BUTTON, dpi)
+    return x + width // 2, y + height // 2
+
+
 def check_look(test, picture, dpi, context):
     """Every check of the window's look at dpi, on a picture of its whole client area."""
     width, height = client_size(dpi)

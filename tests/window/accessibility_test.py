@@ -19,7 +19,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 import screen  # noqa: E402
 import window_test  # noqa: E402
-from accessibility import BUTTON_NODE, NOTE_LINES, NOTES_NODE, TREE, print_tree  # noqa: E402
+from accessibility import (BUTTON_NODE, NOTE_LINES, NOTES_NODE, TREE, expected_name,  # noqa: E402
+                           print_tree)
 from main_window import MAIN_TITLE_PATTERN  # noqa: E402
 from screen import pixel_rect, wait_until  # noqa: E402
 
@@ -97,7 +98,7 @@ class WithAScreenReader(unittest.TestCase):
             with self.subTest(node=n, control=want["control"]):
                 self.assertEqual(seen["depth"], depth)
                 self.assertEqual(seen["role"], ROLES[want["role"]])
-                name = "\n".join(NOTE_LINES) if n == NOTES_NODE else want["name"]
+                name = expected_name(n)
                 self.assertEqual(seen["name"], name)
                 if want["role"] in ("heading", "text"):
                     self.assertEqual(seen["text"], name)
@@ -183,8 +184,6 @@ class WithAScreenReader(unittest.TestCase):
 
 class WithoutABus(unittest.TestCase):
     def test_nothing_changes_and_d_bus_is_never_loaded(self):
-        environment = dict(os.environ)
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
         with window_test.VirtualDisplay() as display:
             display.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
             display.env["XDG_RUNTIME_DIR"] = display.scratch

@@ -16,9 +16,10 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import screen  # noqa: E402
-from main_window import BUTTON, MAIN_TITLE, MAIN_TITLE_PATTERN, NOTES  # noqa: E402
+from main_window import BUTTON, MAIN_TITLE, MAIN_TITLE_PATTERN  # noqa: E402
 import window_look  # noqa: E402
-from screen import inset, pixel_rect, pixels, text_lines, wait_until  # noqa: E402
+from window_look import button_centre, focus_mark  # noqa: E402
+from screen import pixel_rect, pixels, text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
@@ -158,16 +159,12 @@ class MainWindowInput(unittest.TestCase):
         wait_until(lambda: notes_shown(display, window, 96), START_TIMEOUT, "the notes")
         return process, window
 
-    def button_centre(self):
-        x, y, w, h = pixel_rect(BUTTON, 96)
-        return x + w // 2, y + h // 2
-
     def test_click_on_the_button(self):
         for window_manager in (False, True):
             with self.subTest(window_manager=window_manager), \
                     VirtualDisplay(window_manager=window_manager) as display:
                 process, window = self.start(display)
-                x, y = self.button_centre()
+                x, y = button_centre()
                 display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
                 self.assertEqual(ended(process), 0)
 
@@ -178,7 +175,7 @@ class MainWindowInput(unittest.TestCase):
             face = pixel_rect(BUTTON, 96)
             before = list(display.capture(window).region(face))
             looks = lambda: list(display.capture(window).region(face))
-            x, y = self.button_centre()
+            x, y = button_centre()
             display.xdotool("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
             wait_until(lambda: looks() != before, START_TIMEOUT, "the pressed look")
             display.xdotool("mousemove", "--window", window, "20", str(y), "mouseup", "1")
@@ -337,11 +334,6 @@ class ErrorMessageBox(unittest.TestCase):
                 self.assertEqual(ended(process), 1, name)
 
 
-def focus_mark(picture, dpi=96):
-    """How many dots of the button's focus mark show on the top of its ring, 4 pixels in."""
-    return len(window_look.focus_dots(picture, dpi))
-
-
 def focused_window(display):
     return display.run(["xdotool", "getwindowfocus"], check=False).strip()
 
@@ -370,8 +362,7 @@ class FirstActivationAfterABox(unittest.TestCase):
 
                 def notes_and_focus_mark():
                     picture = notes_shown(display, window, 96)
-                    whole = picture and len(text_lines(picture.dark_rows(
-                        inset(pixel_rect(NOTES, 96), 2)))) == 8
+                    whole = picture and len(window_look.notes_lines(picture, 96)) == 8
                     return picture if whole and focus_mark(picture) > 20 else None
 
                 wait_until(notes_and_focus_mark, START_TIMEOUT,
@@ -419,26 +410,20 @@ class UnhandledErrorReport(unittest.TestCase):
             process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"})
             window = display.find_window("^Pravelon$", process)
 
-            def painted():
-                picture = display.capture(window)
-                area = (picture.width // 8, 0, picture.width, picture.height - 50)
-                return picture if picture.dark_rows(area) else None
-
-            picture = wait_until(painted, START_TIMEOUT, "the box to be painted")
+            picture = wait_until(lambda: box_painted(display, window), START_TIMEOUT,
+                                 "the box to be painted")
             saved = display.save(window, "pravelon-report")
             # The sign at the left: red, with a white cross, and nothing of the exclamation's
             # yellow.
-            sign = (0, 0, picture.width // 8, picture.height - 50)
-            colours = [c for _, _, c in picture.region(sign)]
+            colours = [c for _, _, c in picture.region(box_sign_area(picture))]
             red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
             white = sum(1 for c in colours if c == (255, 255, 255))
             yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
             self.assertGreater(red, 100, saved)
             self.assertGreater(white, 20, saved)
             self.assertEqual(yellow, 0, saved)
-            text_area = (picture.width // 8, 0, picture.width, picture.height - 50)
             # Two lines of text with the report's empty line between them.
-            lines = text_lines(picture.dark_rows(text_area))
+            lines = text_lines(picture.dark_rows(box_text_area(picture)))
             self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
             height = lines[0][1] - lines[0][0] + 1
             self.assertGreater(lines[1][0] - lines[0][1], height,

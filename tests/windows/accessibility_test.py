@@ -6,6 +6,7 @@ process, runs the button's default action, and the program ends with status 0.
     accessibility_test.py --program Pravelon.exe --client accessibility_client.exe [unittest args]
 """
 
+import argparse
 import os
 import re
 import subprocess
@@ -84,18 +85,13 @@ class ClientArea(unittest.TestCase):
 
 def main():
     global PROGRAM, CLIENT
-    argv = list(sys.argv)
-    for option in ("--program", "--client"):
-        at = argv.index(option)
-        value = argv[at + 1]
-        del argv[at:at + 2]
-        if option == "--program":
-            PROGRAM = value
-        else:
-            CLIENT = value
-    window_test.PREFIXES = os.path.abspath(
-        os.environ.get("PRAVELON_WINE_PREFIXES")
-        or os.path.join(os.path.dirname(PROGRAM), "wine-window-prefixes"))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--client", required=True)
+    args, rest = parser.parse_known_args()
+    PROGRAM, CLIENT = args.program, args.client
+    argv = sys.argv[:1] + rest
+    window_test.PREFIXES = window_test.prefixes_for(PROGRAM)
     window_test.prepare_template()
     unittest.main(argv=argv, verbosity=2)
 

@@ -24,6 +24,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import screen  # noqa: E402
 import window_look  # noqa: E402
+from window_look import button_centre, focus_mark  # noqa: E402
 from main_window import (BLACK, BUTTON, BUTTON_FACE, LIGHT_BOX, MAIN_TITLE,  # noqa: E402
                          MAIN_TITLE_PATTERN, NOTES)
 from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
@@ -46,6 +47,13 @@ WINE_SETTINGS = dict(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
 
 def template_prefix():
     return os.path.join(PREFIXES, "template")
+
+
+def prefixes_for(program):
+    """The folder of the template prefix and the tests' own: PRAVELON_WINE_PREFIXES, else one
+    beside the program."""
+    return os.path.abspath(os.environ.get("PRAVELON_WINE_PREFIXES")
+                           or os.path.join(os.path.dirname(program), "wine-window-prefixes"))
 
 
 def prepare_template():
@@ -156,11 +164,6 @@ def notes_shown(display, window, dpi=96):
     box = inset(pixel_rect(NOTES, dpi), 3)
     painted = picture.share_of(box, LIGHT_BOX) > 0.5
     return picture if painted and picture.dark_rows(box) else None
-
-
-def button_centre():
-    x, y, w, h = pixel_rect(BUTTON)
-    return x + w // 2, y + h // 2
 
 
 class MainWindow(unittest.TestCase):
@@ -345,12 +348,6 @@ class ErrorMessageBox(unittest.TestCase):
                 self.assertEqual(ended(process), 1)
 
 
-def focus_mark(picture, dpi=96):
-    """How many dots of the button's focus mark show on the top of its ring, 4 pixels in."""
-    x, y, width, _ = pixel_rect(BUTTON, dpi)
-    return sum(1 for _, _, c in picture.region((x + 4, y + 4, width - 8, 1)) if c == BLACK)
-
-
 def press_return(display, window_manager, window, title):
     """Return, for the window of that title. Under a window manager, once the window has the
     focus, to the focus: a key sent to a window there can fail with BadWindow while Wine is
@@ -396,8 +393,7 @@ class FirstActivationAfterABox(unittest.TestCase):
                     except subprocess.CalledProcessError:
                         return None  # the window is between two states as the box goes
                     # Where the box was, the window shows again once it is repainted.
-                    whole = picture and len(text_lines(picture.dark_rows(
-                        inset(pixel_rect(NOTES), 2)))) == 8
+                    whole = picture and len(window_look.notes_lines(picture, 96)) == 8
                     return picture if whole and focus_mark(picture) > 20 else None
 
                 wait_until(notes_and_focus_mark, START_TIMEOUT,
@@ -413,8 +409,7 @@ def main():
     global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
     DPI_CHANGE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_dpi_change.exe")
-    PREFIXES = os.path.abspath(os.environ.get("PRAVELON_WINE_PREFIXES")
-                               or os.path.join(os.path.dirname(PROGRAM), "wine-window-prefixes"))
+    PREFIXES = prefixes_for(PROGRAM)
     prepare_template()
     unittest.main(argv=argv, verbosity=2)
 
