@@ -18,17 +18,20 @@ set(PRAVELON_APP_ID it.kov.Pravelon)
 set(PRAVELON_THEME_ICON_SIZES 32 48 128 256)
 set(packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
 set(PRAVELON_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/pravelon)
+# The changelog and the copyright are the Debian source package's own.
+set(debian ${PROJECT_SOURCE_DIR}/debian)
 
 # The manual page and the changelog compressed as Debian has them: gzip -9, no name nor time.
 set(compressed)
-foreach(file pravelon.1 changelog)
-  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz
-                     COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" ${packaging}/${file}
-                             ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz
-                     DEPENDS ${packaging}/${file}
-                     COMMENT "Compressing ${file}"
+foreach(file ${packaging}/pravelon.1 ${debian}/changelog)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
+                     COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" ${file}
+                             ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
+                     DEPENDS ${file}
+                     COMMENT "Compressing ${name}"
                      VERBATIM)
-  list(APPEND compressed ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz)
+  list(APPEND compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
 endforeach()
 add_custom_target(pravelon_compressed_docs ALL DEPENDS ${compressed})
 
@@ -43,6 +46,6 @@ endforeach()
 install(FILES ${packaging}/${PRAVELON_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pravelon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${packaging}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+install(FILES ${debian}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
               ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${PRAVELON_INSTALL_DOCDIR})

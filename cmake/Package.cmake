@@ -40,7 +40,7 @@ add_custom_command(
           ${PRAVELON_SOURCE_DATE_EPOCH}
   DEPENDS pravelon pravelon_compressed_docs ${packaging}/build-deb.sh
           ${packaging}/${PRAVELON_APP_ID}.desktop ${packaging}/${PRAVELON_APP_ID}.metainfo.xml
-          ${packaging}/copyright ${PROJECT_SOURCE_DIR}/README.md ${theme_icons}
+          ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_SOURCE_DIR}/README.md ${theme_icons}
           ${CMAKE_BINARY_DIR}/pravelon.1.gz ${CMAKE_BINARY_DIR}/changelog.gz
   COMMENT "Packing ${PRAVELON_DEB}"
   VERBATIM)

@@ -1,19 +1,62 @@
 # Builds that give the same bytes from the same sources wherever they are built.
 #
 # PRAVELON_SOURCE_DATE_EPOCH is the one time the packages carry (their files' times): the
-# environment's SOURCE_DATE_EPOCH when set, else the time of the last commit.
+# environment's SOURCE_DATE_EPOCH when set, else the time of the last commit, else (a source
+# tarball, or no git on the machine) the time of the newest entry of debian/changelog, as
+# Debian's own tools take it.
+
+# The time of the newest entry of a Debian changelog, in seconds since 1970, into `out`; empty
+# when the file has no trailer line with an RFC 5322 date.
+function(pravelon_changelog_time changelog out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT EXISTS "${changelog}")
+    return()
+  endif()
+  file(STRINGS "${changelog}" trailers REGEX "^ -- .*  " LIMIT_COUNT 1)
+  set(date_pattern "([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])([0-9][0-9])([0-9][0-9])")
+  if(NOT trailers MATCHES "${date_pattern}")
+    return()
+  endif()
+  set(day ${CMAKE_MATCH_1})
+  set(year ${CMAKE_MATCH_3})
+  set(clock ${CMAKE_MATCH_4}*3600+${CMAKE_MATCH_5}*60+${CMAKE_MATCH_6})
+  set(offset "${CMAKE_MATCH_7}(${CMAKE_MATCH_8}*3600+${CMAKE_MATCH_9}*60)")
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(FIND months "${CMAKE_MATCH_2}" month)
+  if(month LESS 0)
+    return()
+  endif()
+  math(EXPR month "${month} + 1")
+  # Days since 1970-01-01 of a civil date, counted in years that begin on 1 March.
+  if(month LESS_EQUAL 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 9")
+  else()
+    math(EXPR month "${month} - 3")
+  endif()
+  math(EXPR era "${year} / 400")
+  math(EXPR year_of_era "${year} - ${era} * 400")
+  math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
+  math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+  math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
+  math(EXPR seconds "${days} * 86400 + ${clock} - ${offset}")
+  set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
 
 if(NOT DEFINED PRAVELON_SOURCE_DATE_EPOCH)
+  set(PRAVELON_SOURCE_DATE_EPOCH "")
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(PRAVELON_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
   else()
     find_package(Git QUIET)
-    set(result 1)
     if(GIT_FOUND)
       execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                      OUTPUT_VARIABLE PRAVELON_SOURCE_DATE_EPOCH ERROR_QUIET
+                      OUTPUT_VARIABLE commit_time ERROR_QUIET
                       RESULT_VARIABLE result OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(result EQUAL 0)
+        set(PRAVELON_SOURCE_DATE_EPOCH "${commit_time}")
+      endif()
       execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir
                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                       OUTPUT_VARIABLE git_dir ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -22,10 +65,14 @@ if(NOT DEFINED PRAVELON_SOURCE_DATE_EPOCH)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_dir}/logs/HEAD")
       endif()
     endif()
-    if(NOT result EQUAL 0)
-      message(FATAL_ERROR "The time the packages carry is unknown: this is no git clone. "
-                          "Set SOURCE_DATE_EPOCH (seconds since 1970) or "
-                          "-DPRAVELON_SOURCE_DATE_EPOCH=...")
+    if(PRAVELON_SOURCE_DATE_EPOCH STREQUAL "")
+      pravelon_changelog_time(${PROJECT_SOURCE_DIR}/debian/changelog PRAVELON_SOURCE_DATE_EPOCH)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
+    endif()
+    if(PRAVELON_SOURCE_DATE_EPOCH STREQUAL "")
+      message(WARNING "No git history and no date in debian/changelog: the packages carry "
+                      "the time 0 (1970). Set SOURCE_DATE_EPOCH for another.")
+      set(PRAVELON_SOURCE_DATE_EPOCH 0)
     endif()
   endif()
 endif()
