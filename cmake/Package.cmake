@@ -36,10 +36,11 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
 file(GLOB theme_icons ${PROJECT_SOURCE_DIR}/resources/icon-theme/*.png)
 add_custom_command(
   OUTPUT ${PRAVELON_DEB}
-  COMMAND ${packaging}/build-deb.sh ${CMAKE_BINARY_DIR} ${PRAVELON_DEB} ${PRAVELON_PACKAGE_VERSION}
+  COMMAND ${packaging}/build-deb.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PRAVELON_DEB}
           ${PRAVELON_SOURCE_DATE_EPOCH}
   DEPENDS pravelon pravelon_compressed_docs ${packaging}/build-deb.sh
           ${packaging}/${PRAVELON_APP_ID}.desktop ${packaging}/${PRAVELON_APP_ID}.metainfo.xml
+          ${PROJECT_SOURCE_DIR}/debian/control ${PROJECT_SOURCE_DIR}/debian/changelog
           ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_SOURCE_DIR}/README.md ${theme_icons}
           ${CMAKE_BINARY_DIR}/pravelon.1.gz ${CMAKE_BINARY_DIR}/changelog.gz
   COMMENT "Packing ${PRAVELON_DEB}"

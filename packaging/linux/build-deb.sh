@@ -1,15 +1,17 @@
 #!/bin/sh
-# Makes the Debian package of a built Linux tree with the Debian tools alone: the tree installed
-# with --strip under /usr, its shared-library dependencies from dpkg-shlibdeps and the fonts the
-# window is designed with, then dpkg-deb. The same tree and time give the same bytes: every
-# file's time is the given one, owners are root, modes are fixed and dpkg-deb sorts the members.
+# Makes the Debian package of a built Linux tree with the Debian tools alone, from the source
+# package's own description: the tree installed with --strip under /usr, the control file
+# written by dpkg-gencontrol from debian/control and debian/changelog with the shared-library
+# dependencies dpkg-shlibdeps finds, then dpkg-deb. The same tree and time give the same bytes:
+# every file's time is the given one, owners are root, modes are fixed and dpkg-deb sorts the
+# members.
 #
-#   build-deb.sh BUILD-DIR OUTPUT.deb VERSION SOURCE-DATE-EPOCH
+#   build-deb.sh BUILD-DIR SOURCE-DIR OUTPUT.deb SOURCE-DATE-EPOCH
 set -eu
 
 build=$1
-output=$2
-version=$3
+source=$2
+output=$3
 epoch=$4
 
 work=$(mktemp -d "${output}.work.XXXXXX")
@@ -20,40 +22,17 @@ DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
 # What strip leaves that no one needs: the compilers' names.
 strip --remove-section=.comment --remove-section=.note "$root/usr/bin/pravelon"
 
-mkdir "$work/debian"
-printf 'Source: pravelon\n\nPackage: pravelon\nArchitecture: any\n' >"$work/debian/control"
-shlibs=$(cd "$work" && dpkg-shlibdeps -O -e"$root/usr/bin/pravelon" 2>"$work/shlibdeps.log") || {
-    cat "$work/shlibdeps.log" >&2
-    exit 1
-}
-depends=${shlibs#shlibs:Depends=}
-# The screen-reader bridge opens sd-bus only when an accessibility bus is there, so it is not a
-# link-time dependency that dpkg-shlibdeps sees; without it the window is shown all the same.
-
 mkdir "$root/DEBIAN"
+# Both tools read debian/ of the folder they run in.
+cd "$source"
+if ! dpkg-shlibdeps -T"$work/substvars" -e"$root/usr/bin/pravelon" 2>"$work/tools.log" ||
+    ! dpkg-gencontrol -ppravelon -P"$root" -T"$work/substvars" -f"$work/files" \
+        -Vmisc:Depends= 2>>"$work/tools.log"; then
+    cat "$work/tools.log" >&2
+    exit 1
+fi
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-size=$(find "$root/usr" -type f -printf '%s\n' | awk '{ kb += int(($1 + 1023) / 1024) } END { print kb }')
 
-cat >"$root/DEBIAN/control" <<CONTROL
-Package: pravelon
-Version: $version
-Architecture: $(dpkg --print-architecture)
-Maintainer: Pravelon developers <supporto@kov.it>
-Installed-Size: $size
-Depends: $depends, fonts-liberation2, fonts-urw-base35
-Recommends: libsystemd0
-Section: utils
-Priority: optional
-Homepage: https://kov.it/pravelon
-Description: notes on installing the KOV Group software resources
- Pravelon shows one informational window, in Italian: the general notes on
- the installation of the software resources that the applications of the
- KOV Group need, the maker's logo, name and motto, the support contacts and
- a button that ends the program.
- .
- The program is drawn with Xlib and Xft, reads and writes no file, and ends
- with status 0 when its button is pressed.
-CONTROL
 # The same modes whatever the umask.
 find "$root" -type d -exec chmod 0755 {} +
 find "$root" -type f -exec chmod 0644 {} +
