@@ -23,7 +23,7 @@ set(debian ${PROJECT_SOURCE_DIR}/debian)
 
 # The manual page and the changelog compressed as Debian has them: gzip -9, no name nor time.
 set(compressed)
-foreach(file ${packaging}/pravelon.1 ${debian}/changelog)
+foreach(file ${PRAVELON_VERSIONED_DIR}/pravelon.1 ${debian}/changelog)
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
                      COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" ${file}
@@ -36,14 +36,28 @@ endforeach()
 add_custom_target(pravelon_compressed_docs ALL DEPENDS ${compressed})
 
 install(TARGETS pravelon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${packaging}/${PRAVELON_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry starts the program by the path it is installed at, so that a menu finds it
+# whatever the prefix (~/.local/bin, for one, is often not on PATH). The prefix is known only
+# when installing (cmake --install --prefix), so the entry is written then.
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/install-desktop-entry.cmake @ONLY CONTENT [[
+file(READ "@packaging@/@PRAVELON_APP_ID@.desktop" entry)
+string(REPLACE "
+Exec=pravelon
+" "
+Exec=${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_BINDIR@/pravelon
+"
+       entry "${entry}")
+file(WRITE "@CMAKE_CURRENT_BINARY_DIR@/desktop-entry/@PRAVELON_APP_ID@.desktop" "${entry}")
+file(INSTALL "@CMAKE_CURRENT_BINARY_DIR@/desktop-entry/@PRAVELON_APP_ID@.desktop"
+     DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/applications")
+]])
+install(SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/install-desktop-entry.cmake)
 foreach(size IN LISTS PRAVELON_THEME_ICON_SIZES)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-theme/pravelon-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${PRAVELON_APP_ID}.png)
 endforeach()
-install(FILES ${packaging}/${PRAVELON_APP_ID}.metainfo.xml
+install(FILES ${PRAVELON_VERSIONED_DIR}/${PRAVELON_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pravelon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${debian}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz

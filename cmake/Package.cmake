@@ -1,15 +1,15 @@
 # The packages, made from a build with the same bytes each time (cmake/Reproducible.cmake):
-#   Linux:   `cmake --build --preset linux --target deb`   -> pravelon_1.00_<arch>.deb
-#   Windows: `cmake --build --preset windows --target zip` -> Pravelon-1.00-win64.zip
+#   Linux:   `cmake --build --preset linux --target deb`   -> pravelon_<version>_<arch>.deb
+#   Windows: `cmake --build --preset windows --target zip` -> Pravelon-<version>-win64.zip
 # The .deb is made with the Debian tools (dpkg-shlibdeps, dpkg-deb) from the tree that
 # `cmake --install` lays out; the zip holds Pravelon.exe, the licence and a read-me.
 
-set(PRAVELON_PACKAGE_VERSION 1.00)
+set(PRAVELON_PACKAGE_VERSION ${PRAVELON_VERSION})
 
 if(WIN32)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(PRAVELON_ZIP ${CMAKE_BINARY_DIR}/Pravelon-${PRAVELON_PACKAGE_VERSION}-win64.zip)
-  set(readme ${PROJECT_SOURCE_DIR}/packaging/windows/LEGGIMI-README.txt)
+  set(readme ${PRAVELON_VERSIONED_DIR}/LEGGIMI-README.txt)
   add_custom_command(
     OUTPUT ${PRAVELON_ZIP}
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows/make-zip.py
@@ -39,7 +39,7 @@ add_custom_command(
   COMMAND ${packaging}/build-deb.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PRAVELON_DEB}
           ${PRAVELON_SOURCE_DATE_EPOCH}
   DEPENDS pravelon pravelon_compressed_docs ${packaging}/build-deb.sh
-          ${packaging}/${PRAVELON_APP_ID}.desktop ${packaging}/${PRAVELON_APP_ID}.metainfo.xml
+          ${packaging}/${PRAVELON_APP_ID}.desktop ${PRAVELON_VERSIONED_DIR}/${PRAVELON_APP_ID}.metainfo.xml
           ${PROJECT_SOURCE_DIR}/debian/control ${PROJECT_SOURCE_DIR}/debian/changelog
           ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_SOURCE_DIR}/README.md ${theme_icons}
           ${CMAKE_BINARY_DIR}/pravelon.1.gz ${CMAKE_BINARY_DIR}/changelog.gz

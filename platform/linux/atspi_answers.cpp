@@ -45,7 +45,7 @@ int AtspiBridge::State::property(sd_bus_message* m, const Object& object,
         if (name == "ToolkitName") {
             r = text("Pravelon");
         } else if (name == "Version") {
-            r = text("1.0");
+            r = text(PRAVELON_VERSION);
         } else if (name == "AtspiVersion") {
             r = text("2.1");
         } else if (name == "Id") {

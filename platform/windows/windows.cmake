@@ -40,7 +40,7 @@ add_custom_command(
 # Every executable built from pravelon.rc, in any folder, waits for the split icon: a custom
 # command's outputs are known only in its own folder, a target's everywhere.
 add_custom_target(pravelon_icon_resources DEPENDS ${PRAVELON_ICON_FILES})
-set(PRAVELON_RC_DEPENDS ${PRAVELON_ICON_FILES} ${PROJECT_SOURCE_DIR}/resources/pravelon.manifest)
+set(PRAVELON_RC_DEPENDS ${PRAVELON_ICON_FILES} ${CMAKE_BINARY_DIR}/resources/pravelon.manifest)
 set_source_files_properties(resources/pravelon.rc PROPERTIES OBJECT_DEPENDS "${PRAVELON_RC_DEPENDS}")
 
 # Pravelon.exe: 64-bit, GUI subsystem, Unicode entry point, no DLL beyond the system's.

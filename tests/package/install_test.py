@@ -7,6 +7,7 @@ validators, and the installed program run on a virtual display.
 """
 
 import argparse
+import datetime
 import filecmp
 import gzip
 import os
@@ -22,7 +23,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import shipped  # noqa: E402
 
-BUILD = SOURCE = None
+BUILD = SOURCE = VERSION = None
 PREFIX = "/opt/pravelon"
 APP_ID = "it.kov.Pravelon"
 THEME_SIZES = (32, 48, 128, 256)
@@ -72,8 +73,6 @@ class InstalledTree(Installed):
         self.assertTrue(filecmp.cmp(self.path("share/doc/pravelon/README.md"),
                                     os.path.join(SOURCE, "README.md"), shallow=False))
         self.assertIn("License: Expat", self.read("share/doc/pravelon/copyright"))
-        with gzip.open(self.path("share/doc/pravelon/changelog.gz"), "rt") as changelog:
-            self.assertRegex(changelog.readline(), r"^pravelon \(1\.00\) ")
 
     def test_desktop_entry(self):
         desktop = "share/applications/%s.desktop" % APP_ID
@@ -82,8 +81,9 @@ class InstalledTree(Installed):
         self.assertEqual((result.returncode, result.stdout.decode()), (0, ""))
         entry = dict(line.split("=", 1) for line in self.read(desktop).splitlines() if "=" in line)
         # The program and the icon it names are the installed ones; the texts are the window's.
-        self.assertEqual(entry["Exec"], "pravelon")
-        self.assertTrue(os.path.exists(self.path("bin/" + entry["Exec"])))
+        # By its path under the prefix installed to: a menu starts it without PATH.
+        self.assertEqual(entry["Exec"], PREFIX + "/bin/pravelon")
+        self.assertTrue(os.path.exists(self.scratch + entry["Exec"]))
         self.assertEqual(entry["Icon"], APP_ID)
         self.assertEqual(entry["Name"], "Pravelon")
         self.assertEqual(entry["Name[it]"], "Pravelon")
@@ -105,7 +105,6 @@ class InstalledTree(Installed):
         text = self.read(metainfo)
         self.assertIn("<id>%s</id>" % APP_ID, text)
         self.assertIn('<launchable type="desktop-id">%s.desktop</launchable>' % APP_ID, text)
-        self.assertRegex(text, r'<release version="1\.00" date="\d{4}-\d\d-\d\d"')
         self.assertRegex(text, r"<screenshot type=\"default\">\s*<caption>")
 
     def test_manual_page(self):
@@ -206,6 +205,26 @@ class ThemeIcons(Installed):
                                     "%s differs from what the generator writes" % name)
 
 
+class OneVersion(Installed):
+    """The build's version, from project(VERSION), in every installed file that names it, with
+    the day of the newest changelog entry; the changelog (the Debian package's version) is
+    written by hand and must agree."""
+
+    def test_changelog_manual_page_and_metainfo_name_the_same_version_and_day(self):
+        with gzip.open(self.path("share/doc/pravelon/changelog.gz"), "rt") as changelog:
+            entry = changelog.read()
+        self.assertRegex(entry.splitlines()[0], r"^pravelon \(%s\) " % re.escape(VERSION),
+                         "debian/changelog's newest entry is not of this version")
+        trailer = re.search(r"(?m)^ -- .*  \w{3}, (\d+ \w{3} \d{4}) ", entry)
+        day = datetime.datetime.strptime(trailer.group(1), "%d %b %Y").strftime("%Y-%m-%d")
+        with gzip.open(self.path("share/man/man1/pravelon.1.gz"), "rt") as page:
+            self.assertEqual(page.readline(),
+                             '.TH PRAVELON 1 "%s" "Pravelon %s" "User Commands"\n' % (day, VERSION))
+        metainfo = self.read("share/metainfo/%s.metainfo.xml" % APP_ID)
+        self.assertEqual(re.findall(r"<release [^>]*>", metainfo),
+                         ['<release version="%s" date="%s">' % (VERSION, day)])
+
+
 class InstalledProgram(Installed):
     def test_shows_its_notes_and_ends_with_0_through_its_button(self):
         with shipped.VirtualDisplay() as display:
@@ -215,11 +234,13 @@ class InstalledProgram(Installed):
 
 
 def main():
-    global BUILD, SOURCE
+    global BUILD, SOURCE, VERSION
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
+    parser.add_argument("--version", required=True)
     known, rest = parser.parse_known_args()
+    VERSION = known.version
     BUILD, SOURCE = os.path.abspath(known.build), os.path.abspath(known.source)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
