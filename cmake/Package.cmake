@@ -1,22 +1,31 @@
 # The packages, made from a build with the same bytes each time (cmake/Reproducible.cmake):
 #   Linux:   `cmake --build --preset linux --target deb`   -> pravelon_<version>_<arch>.deb
 #   Windows: `cmake --build --preset windows --target zip` -> Pravelon-<version>-win64.zip
-# The .deb is made with the Debian tools (dpkg-shlibdeps, dpkg-deb) from the tree that
-# `cmake --install` lays out; the zip holds Pravelon.exe, the licence and a read-me.
+# The .deb is made with the Debian tools (dpkg-shlibdeps, dpkg-gencontrol, dpkg-deb) from the
+# tree that `cmake --install` lays out and the package's description in debian/control. The zip
+# holds one folder with Pravelon.exe, the licence, a read-me and the third-party notices, and
+# has its SHA-256 beside it.
 
 set(PRAVELON_PACKAGE_VERSION ${PRAVELON_VERSION})
 
 if(WIN32)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  set(PRAVELON_ZIP ${CMAKE_BINARY_DIR}/Pravelon-${PRAVELON_PACKAGE_VERSION}-win64.zip)
+  set(PRAVELON_ZIP_FOLDER Pravelon-${PRAVELON_PACKAGE_VERSION}-win64)
+  set(PRAVELON_ZIP ${CMAKE_BINARY_DIR}/${PRAVELON_ZIP_FOLDER}.zip)
   set(readme ${PRAVELON_VERSIONED_DIR}/LEGGIMI-README.txt)
+  set(notices ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.txt)
+  # What the linker put into Pravelon.exe, which the notices must cover (tests/package).
+  set(PRAVELON_LINK_MAP ${CMAKE_BINARY_DIR}/Pravelon.map)
+  target_link_options(Pravelon PRIVATE -Wl,-Map=${PRAVELON_LINK_MAP})
   add_custom_command(
-    OUTPUT ${PRAVELON_ZIP}
+    OUTPUT ${PRAVELON_ZIP} ${PRAVELON_ZIP}.sha256
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows/make-zip.py
-            ${PRAVELON_ZIP} ${PRAVELON_SOURCE_DATE_EPOCH} Pravelon.exe=$<TARGET_FILE:Pravelon>
+            ${PRAVELON_ZIP} ${PRAVELON_SOURCE_DATE_EPOCH} ${PRAVELON_ZIP_FOLDER}
+            Pravelon.exe=$<TARGET_FILE:Pravelon>
             --text LICENSE.txt=${PROJECT_SOURCE_DIR}/LICENSE LEGGIMI-README.txt=${readme}
+                   THIRD-PARTY-NOTICES.txt=${notices}
     DEPENDS Pravelon ${PROJECT_SOURCE_DIR}/packaging/windows/make-zip.py
-            ${PROJECT_SOURCE_DIR}/LICENSE ${readme}
+            ${PROJECT_SOURCE_DIR}/LICENSE ${readme} ${notices}
     COMMENT "Packing ${PRAVELON_ZIP}"
     VERBATIM)
   add_custom_target(zip DEPENDS ${PRAVELON_ZIP})
