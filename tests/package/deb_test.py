@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Debian package: lintian on it, then installed with apt-get into a minimal Debian 12
 root of its own, the program started there on a virtual display and ended through its button,
-and the package removed again with nothing of it left.
+and the package removed again with nothing of it left; the package's own tests (debian/tests)
+run by autopkgtest in such a root; the program's hardening.
 
 The minimal root (debootstrap --variant=minbase) is made once a machine and kept in a cache
 folder: PRAVELON_TEST_ROOTS, else /var/cache/pravelon-test-roots for root, else
@@ -10,7 +11,7 @@ complete, under a lock, so that runs side by side make it once. Each run works o
 Debootstrap takes the Debian mirror of this machine's own apt sources (PRAVELON_DEBIAN_MIRROR
 overrides it).
 
-    deb_test.py --deb PACKAGE.deb [unittest arguments]
+    deb_test.py --deb PACKAGE.deb --source SOURCE-DIR [unittest arguments]
 """
 
 import argparse
@@ -29,7 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import commands  # noqa: E402
 import shipped  # noqa: E402
 
-DEB = None
+DEB = SOURCE = None
 SUITE = "bookworm"
 DEFAULT_MIRROR = "http://deb.debian.org/debian"
 CHROOT_ENV = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL": "C.UTF-8",
@@ -114,29 +115,58 @@ class InDebianRoot(shipped.VirtualDisplay):
         return ["chroot", self.root, program]
 
 
+class RootCopy:
+    """A copy of the cached minimal Debian 12 root with the package beside it as
+    /tmp/pravelon.deb, apt's lists fetched and /proc mounted (the program finds its own folder
+    through /proc, as on any running system); removed at the end."""
+
+    def __enter__(self):
+        for tool in ("debootstrap", "chroot"):
+            if shutil.which(tool) is None:
+                raise AssertionError(tool + " is missing: install scripts/linux-packages.txt")
+        if os.geteuid() != 0:
+            raise AssertionError("making and entering a Debian root needs root")
+        cached = minimal_root(debian_mirror())
+        self.work = tempfile.mkdtemp(prefix="work-", dir=os.path.dirname(cached))
+        self.root = os.path.join(self.work, "root")
+        self.proc = os.path.join(self.root, "proc")
+        try:
+            commands.run(["cp", "-a", cached, self.root])
+            shutil.copy("/etc/resolv.conf", os.path.join(self.root, "etc", "resolv.conf"))
+            shutil.copy(DEB, os.path.join(self.root, "tmp", "pravelon.deb"))
+            chroot(self.root, "apt-get", "-q", "update")
+            commands.run(["mount", "-t", "proc", "proc", self.proc])
+        except BaseException:
+            self.__exit__()
+            raise
+        return self.root
+
+    def __exit__(self, *exc):
+        if os.path.ismount(self.proc):
+            commands.run(["umount", self.proc])
+        if not os.path.ismount(self.proc):  # never remove /proc
+            shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+
 class DebianPackage(unittest.TestCase):
     def test_lintian_finds_nothing_to_report(self):
-        result = subprocess.run(["lintian", "--fail-on", "error,warning", DEB],
+        result = subprocess.run(["lintian", "-E", "--pedantic", "--fail-on", "error,warning", DEB],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=900)
         output = result.stdout.decode()
         remarks = [line for line in output.splitlines() if re.match(r"^[EW]: ", line)]
         self.assertEqual((result.returncode, remarks), (0, []), output)
 
-    def test_installed_run_and_removed_in_a_minimal_debian_12(self):
-        for tool in ("debootstrap", "chroot"):
-            self.assertIsNotNone(shutil.which(tool), tool + " is missing: install "
-                                 "scripts/linux-packages.txt")
-        self.assertEqual(os.geteuid(), 0, "making and entering a Debian root needs root")
-        cached = minimal_root(debian_mirror())
-        work = tempfile.mkdtemp(prefix="work-", dir=os.path.dirname(cached))
-        try:
-            root = os.path.join(work, "root")
-            commands.run(["cp", "-a", cached, root])
-            shutil.copy("/etc/resolv.conf", os.path.join(root, "etc", "resolv.conf"))
-            shutil.copy(DEB, os.path.join(root, "tmp", "pravelon.deb"))
-            chroot(root, "apt-get", "-q", "update")
-            packages_before = chroot(root, "dpkg-query", "-W")
+    def test_the_program_is_hardened(self):
+        self.assertIsNotNone(shutil.which("hardening-check"),
+                             "hardening-check is missing: install scripts/linux-packages.txt")
+        with tempfile.TemporaryDirectory(prefix="pravelon-unpacked-") as unpacked:
+            commands.run(["dpkg-deb", "-x", DEB, unpacked])
+            self.assertEqual(commands.hardening_problems(os.path.join(unpacked, "usr/bin/pravelon")), [])
 
+    def test_installed_run_and_removed_in_a_minimal_debian_12(self):
+        with RootCopy() as root:
+            packages_before = chroot(root, "dpkg-query", "-W")
             chroot(root, "apt-get", "-q", "-y", "--no-install-recommends", "install",
                    "/tmp/pravelon.deb")
             listed = chroot(root, "dpkg", "-L", "pravelon").split()
@@ -150,17 +180,11 @@ class DebianPackage(unittest.TestCase):
                 self.assertIn("install ok installed", chroot(
                     root, "dpkg-query", "-W", "-f", "${Status}", font))
 
-            # The program finds its own folder through /proc, as on any running system.
-            proc = os.path.join(root, "proc")
-            commands.run(["mount", "-t", "proc", "proc", proc])
-            try:
-                InDebianRoot.root = root
-                with InDebianRoot() as display:
-                    status = shipped.shows_its_notes_and_ends_through_its_button(
-                        display, "/usr/bin/pravelon", "pravelon-in-debian12")
-                    self.assertEqual(status, 0)
-            finally:
-                commands.run(["umount", proc])
+            InDebianRoot.root = root
+            with InDebianRoot() as display:
+                status = shipped.shows_its_notes_and_ends_through_its_button(
+                    display, "/usr/bin/pravelon", "pravelon-in-debian12")
+                self.assertEqual(status, 0)
 
             chroot(root, "apt-get", "-q", "-y", "purge", "--autoremove", "pravelon")
             self.assertEqual(chroot(root, "dpkg-query", "-W"), packages_before)
@@ -169,17 +193,31 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(left, [])
             for folder in ("/usr/share/doc/pravelon", "/var/lib/dpkg/info/pravelon.list"):
                 self.assertFalse(os.path.lexists(root + folder), folder)
-        finally:
-            if not os.path.ismount(os.path.join(work, "root", "proc")):  # never remove /proc
-                shutil.rmtree(work, ignore_errors=True)
+
+    def test_autopkgtest_passes_with_the_package_installed_in_a_minimal_debian_12(self):
+        """debian/tests run by autopkgtest's null runner inside the root, as a distribution's
+        test machine would run them on the installed package."""
+        with RootCopy() as root:
+            shutil.copytree(os.path.join(SOURCE, "debian"), os.path.join(root, "tmp", "source",
+                                                                         "debian"))
+            chroot(root, "apt-get", "-q", "-y", "--no-install-recommends", "install",
+                   "/tmp/pravelon.deb", "autopkgtest")
+            # -B: the tests take the installed package, and the source is not built.
+            result = subprocess.run(["chroot", root, "autopkgtest", "-B", "/tmp/source/", "--",
+                                     "null"], env=CHROOT_ENV, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, timeout=1800)
+            output = result.stdout.decode(errors="replace")
+            self.assertEqual(result.returncode, 0, output)
+            self.assertRegex(output, r"(?m)^window +PASS$", output)
 
 
 def main():
-    global DEB
+    global DEB, SOURCE
     parser = argparse.ArgumentParser()
     parser.add_argument("--deb", required=True)
+    parser.add_argument("--source", required=True)
     known, rest = parser.parse_known_args()
-    DEB = os.path.abspath(known.deb)
+    DEB, SOURCE = os.path.abspath(known.deb), os.path.abspath(known.source)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
