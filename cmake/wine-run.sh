@@ -34,7 +34,8 @@ case $WINEPREFIX in
 /*) ;;
 *) WINEPREFIX=$PWD/$WINEPREFIX ;; # Wine takes only an absolute one
 esac
-WINEDEBUG=${WINEDEBUG:--all}
+# Wine's own error messages stay on: when Wine itself fails, they are what says why.
+WINEDEBUG=${WINEDEBUG:--all,err+all}
 # No Mono or Gecko installer dialogs when the prefix is made.
 WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
@@ -102,6 +103,8 @@ if [ "$status" -ne 0 ]; then
     else
         echo "    (nothing)" >&2
     fi
+    # What a failure of Wine itself, before the program ran, leaves to go by.
+    echo "    the prefix: $(ls -a "$WINEPREFIX" 2>&1 | tr '\n' ' ')" >&2
 else
     cat "$scratch/errors" >&2
 fi

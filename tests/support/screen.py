@@ -158,6 +158,8 @@ class VirtualDisplay:
         self.window_manager = window_manager
         self.size = size or (1280 * dpi // 96, 1024 * dpi // 96)
         self.processes = []
+        self.programs = []  # (program, process, its standard error's file) of start()
+        self.failure_reported = False
         self.logs = []
         self.env = None
         self.scratch = None
@@ -260,6 +262,8 @@ class VirtualDisplay:
                    and os.path.exists(marker), self.start_timeout, "openbox to manage windows")
 
     def __exit__(self, *exc):
+        if exc and exc[0] is not None and self.env is not None and not self.failure_reported:
+            self.report_failure()
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()  # lets Xvfb remove its lock and socket
@@ -281,12 +285,51 @@ class VirtualDisplay:
         return result.stdout.decode(errors="replace")
 
     def start(self, program, extra_env=None):
+        """Starts a program on the display. What it writes on standard error goes to a file
+        of the display, which process.stderr reads, while it runs as after its end."""
         env = dict(self.env)
         env.update(extra_env or {})
-        process = subprocess.Popen(self.command(program), env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
+        errors = os.path.join(self.scratch, "stderr-%d" % len(self.programs))
+        with open(errors, "wb") as written:
+            process = subprocess.Popen(self.command(program), env=env, stdout=subprocess.PIPE,
+                                       stderr=written)
+        process.stderr = open(errors, "rb")
+        self.logs.append(process.stderr)
         self.processes.append(process)
+        self.programs.append((program, process, errors))
         return process
+
+    def report_failure(self):
+        """Says on standard error, for a test that failed on this display, what its programs
+        did (their status and standard error), which windows were there, and where a picture
+        of the whole screen is."""
+        self.failure_reported = True
+        lines = ["--- on display %s when the test failed:" % self.env["DISPLAY"]]
+        for program, process, errors in self.programs:
+            status = process.poll()
+            with open(errors, "rb") as written:
+                said = written.read().decode(errors="replace").strip()
+            lines.append("%s: %s; its standard error: %s" % (
+                " ".join(self.command(program)),
+                "still running" if status is None else "ended with status %d" % status,
+                said or "(nothing)"))
+        try:
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  timeout=self.end_timeout).stdout.decode(errors="replace")
+            named = [line.strip() for line in tree.splitlines() if '"' in line]
+            lines.append("windows: " + ("\n    ".join([""] + named) if named else "none"))
+            picture = os.path.join(os.environ.get("PRAVELON_WINDOW_TEST_PICTURES",
+                                                  tempfile.gettempdir()),
+                                   "failed-%s.png" % os.path.basename(self.scratch))
+            shot = subprocess.run(["convert", "xwd:-", picture], input=self.xwd("root"),
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  timeout=self.end_timeout)
+            lines.append("the screen: " + (picture if shot.returncode == 0
+                                           else "not saved: " + shot.stdout.decode()))
+        except (OSError, subprocess.SubprocessError) as error:
+            lines.append("the display could not be looked at: %s" % error)
+        sys.stderr.write("\n".join(lines) + "\n")
 
     def find_window(self, pattern, process):
         def found():
@@ -306,7 +349,9 @@ class VirtualDisplay:
                 value("Width"), value("Height"))
 
     def xwd(self, window):
-        return subprocess.run(["xwd", "-id", window, "-silent"], env=self.env,
+        """A screenshot of a window, or of the whole screen for "root"."""
+        which = ["-root"] if window == "root" else ["-id", window]
+        return subprocess.run(["xwd"] + which + ["-silent"], env=self.env,
                               stdout=subprocess.PIPE, check=True, timeout=self.end_timeout).stdout
 
     def capture(self, window):

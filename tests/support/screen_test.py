@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Tests of the harness itself: a display whose number is taken is passed over."""
+"""Tests of the harness itself: a display whose number is taken is passed over; a test that
+fails on a display says what its programs did and showed."""
 
 import os
+import io
 import random
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -34,6 +37,38 @@ class TakenDisplay(unittest.TestCase):
                 screen.random.Random = real
 
 
+class FailureReport(unittest.TestCase):
+    def test_a_failing_test_tells_its_programs_status_and_errors_and_keeps_the_screen(self):
+        scratch = self.enterContext(tempfile.TemporaryDirectory(prefix="pravelon-harness-"))
+        failing = os.path.join(scratch, "failing")
+        with open(failing, "w") as script:
+            script.write("#!/bin/sh\necho 'no window today' >&2\nexit 3\n")
+        os.chmod(failing, 0o755)
+        said = io.StringIO()
+        real_stderr, sys.stderr = sys.stderr, said
+        os.environ["PRAVELON_WINDOW_TEST_PICTURES"] = scratch
+        try:
+            with self.assertRaises(AssertionError):
+                with screen.VirtualDisplay() as display:
+                    display.start(failing).wait()
+                    display.start("/usr/bin/xlogo")  # still running, its window shown
+                    screen.wait_until(lambda: "xlogo" in display.run(["xwininfo", "-root",
+                                                                      "-tree"]), 30, "xlogo")
+                    raise AssertionError("the window never came")
+        finally:
+            sys.stderr = real_stderr
+            del os.environ["PRAVELON_WINDOW_TEST_PICTURES"]
+        report = said.getvalue()
+        self.assertIn(failing + ": ended with status 3; its standard error: no window today",
+                      report)
+        self.assertIn("/usr/bin/xlogo: still running", report)
+        self.assertRegex(report, r'windows: \n    0x[0-9a-f]+ "xlogo"')
+        pictures = [name for name in os.listdir(scratch) if name.startswith("failed-")]
+        self.assertEqual(len(pictures), 1, report)
+        self.assertIn("the screen: " + os.path.join(scratch, pictures[0]), report)
+
+
 if __name__ == "__main__":
-    screen.require_tools(["Xvfb", "xdpyinfo"], "xvfb x11-utils")
+    screen.require_tools(["Xvfb", "xdpyinfo", "xlogo", "xwd", "convert"],
+                         "xvfb x11-utils x11-apps imagemagick")
     unittest.main()

@@ -42,7 +42,8 @@ ended = functools.partial(screen.ended, timeout=END_TIMEOUT)
 still_running = functools.partial(screen.still_running, seconds=1.0)
 
 
-WINE_SETTINGS = dict(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+# Wine's own error messages stay on: a failing test shows them with the program's standard error.
+WINE_SETTINGS = dict(WINEDEBUG="-all,err+all", WINEDLLOVERRIDES="mscoree,mshtml=")
 
 
 def template_prefix():
@@ -135,6 +136,9 @@ class WineDisplay(screen.VirtualDisplay):
                        stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
 
     def __exit__(self, *exc):
+        # What Wine said and showed, while its processes are still there to be asked.
+        if exc and exc[0] is not None and self.env is not None:
+            self.report_failure()
         # Every Wine process of the prefix ends with the display it was shown on.
         self.end_wine()
         return super().__exit__(*exc)
