@@ -18,7 +18,8 @@ add_library(pravelon_linux STATIC
   platform/linux/x11_backend.cpp
   platform/linux/x11_connection.cpp
   platform/linux/xft_canvas.cpp
-  platform/linux/xft_fonts.cpp)
+  platform/linux/xft_fonts.cpp
+  platform/linux/xsettings.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)
