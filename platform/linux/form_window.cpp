@@ -13,7 +13,7 @@ namespace {
 
 constexpr long WindowEvents = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                               ButtonReleaseMask | Button1MotionMask | StructureNotifyMask |
-                              FocusChangeMask;
+                              FocusChangeMask | PropertyChangeMask;
 
 KeySym keySymbol(const XKeyEvent& event) {
     XKeyEvent key = event;
@@ -145,14 +145,15 @@ std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Dr
     window->display = display;
     window->form = &form;
     window->renderer = std::make_unique<FormRenderer>(
-        form, connection.dpi,
-        [&images](ImageId id, int width, int height) { return images.get(id, width, height); });
+        form, placement.dpi > 0 ? placement.dpi : connection.dpi,
+        [&images](ImageId id, int width, int height) { return images.get(id, width, height); },
+        connection.highContrast);
     window->width = std::max(1, window->renderer->clientWidth());
     window->height = std::max(1, window->renderer->clientHeight());
     window->button = window->renderer->find(form.clickControl);
 
     XSetWindowAttributes attributes{};
-    const Rgb background = form.background;
+    const Rgb background = window->renderer->colours().window(form);
     const XRenderColor value{static_cast<unsigned short>(background.red * 257),
                              static_cast<unsigned short>(background.green * 257),
                              static_cast<unsigned short>(background.blue * 257), 0xffff};

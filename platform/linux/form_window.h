@@ -62,6 +62,7 @@ struct FormWindowPlacement {
     bool dialog = false;
     int x = 0;
     int y = 0;
+    int dpi = 0; // 0: the connection's
 };
 
 // The window created with its properties and painted into its surface, not yet mapped. Raises

@@ -1,6 +1,6 @@
 # The Linux back end (Xlib + Xft) and the programs built on it.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender fontconfig freetype2)
+pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender xrandr xinerama fontconfig freetype2)
 
 add_library(pravelon_linux STATIC
   platform/linux/atspi_answers.cpp
@@ -14,12 +14,15 @@ add_library(pravelon_linux STATIC
   platform/linux/message_box_form.cpp
   platform/linux/message_box_window.cpp
   platform/linux/program_pointer.cpp
+  platform/linux/window_fitting.cpp
   platform/linux/window_properties.cpp
+  platform/linux/work_area.cpp
   platform/linux/x11_backend.cpp
   platform/linux/x11_connection.cpp
   platform/linux/xft_canvas.cpp
   platform/linux/xft_fonts.cpp
-  platform/linux/xsettings.cpp)
+  platform/linux/xsettings.cpp
+  platform/linux/xsettings_watch.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)

@@ -1,14 +1,16 @@
 #include "platform/linux/main_window.h"
 
+#include "platform/linux/window_fitting.h"
 #include "platform/runtime/runtime.h"
 
 namespace platform::linux_backend {
 
 MainWindow::MainWindow(const X11Connection& connection, Drawing& drawing,
-                       AtspiBridge& accessibility, const FormDescription& form, int left, int top)
-    : x_(connection), accessibility_(accessibility),
+                       AtspiBridge& accessibility, const FormDescription& form, int left, int top,
+                       int dpi)
+    : x_(connection), drawing_(drawing), accessibility_(accessibility),
       window_(createFormWindow(connection, drawing, form,
-                               FormWindowPlacement{form.caption, 0, false, left, top})),
+                               FormWindowPlacement{form.caption, 0, false, left, top, dpi})),
       spokenId_(window_->id) {
     // A screen reader's "click" is the button's click, while no box holds the input.
     accessibility_.addWindow(spokenId_, form, [this] {
@@ -46,6 +48,9 @@ void MainWindow::handle(const XEvent& event) {
     case ClientMessage:
         onClientMessage(event.xclient);
         break;
+    case PropertyNotify:
+        onPropertyNotify(event.xproperty);
+        break;
     default:
         // While one of the program's boxes is up, the window takes no input.
         if (boxesOpen_ == 0) {
@@ -66,6 +71,9 @@ void MainWindow::onMapNotify() {
     const bool first = !everMapped_;
     mapped_ = true;
     everMapped_ = true;
+    if (first) {
+        refit(); // now that the window manager has framed and placed it
+    }
     if (!x_.windowManagerRunning()) {
         // No one else gives the focus: the window takes it, and is active.
         XSetInputFocus(x_.display, window_->id, RevertToParent, CurrentTime);
@@ -107,8 +115,21 @@ void MainWindow::onFocusOut(const XFocusChangeEvent& event) {
 }
 
 void MainWindow::onClientMessage(const XClientMessageEvent& event) {
-    if (boxesOpen_ == 0 && isCloseRequest(event, x_.atoms)) {
+    // While a box is up too: the box then goes with its owner (X11Backend::messageBox).
+    if (isCloseRequest(event, x_.atoms)) {
         closed_ = true;
+    }
+}
+
+void MainWindow::onPropertyNotify(const XPropertyEvent& event) {
+    if (changesTheFit(event, x_, window_->id)) {
+        refit();
+    }
+}
+
+void MainWindow::refit() {
+    if (fitToWorkArea(*window_, x_, drawing_, mapped_ && x_.windowManagerRunning())) {
+        accessibility_.update(spokenId_, *window_->renderer, window_->state);
     }
 }
 

@@ -14,11 +14,11 @@ namespace platform::linux_backend {
 
 class MainWindow {
   public:
-    // Made centred at (left, top) and painted, not yet shown; raises run-time error 7 when the
+    // Made at (left, top) at `dpi` and painted, not yet shown; raises run-time error 7 when the
     // server cannot make it.
     // Screen readers are told of it through `accessibility`.
     MainWindow(const X11Connection& connection, Drawing& drawing, AtspiBridge& accessibility,
-               const FormDescription& form, int left, int top);
+               const FormDescription& form, int left, int top, int dpi);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
@@ -38,6 +38,9 @@ class MainWindow {
     void repaint();
     // False when the window has no such control.
     bool setCaption(TextView control, const Text& caption);
+    // Lays the window out again at the desktop's DPI and colours, fitted to its monitor's work
+    // area (window_fitting.h), after any of them changed.
+    void refit();
 
     // A message box of the program holds the input until it closes.
     void boxOpened();
@@ -56,6 +59,7 @@ class MainWindow {
     void onFocusIn(const XFocusChangeEvent& event);
     void onFocusOut(const XFocusChangeEvent& event);
     void onClientMessage(const XClientMessageEvent& event);
+    void onPropertyNotify(const XPropertyEvent& event);
     // The button's input, while no box holds it.
     void onInput(ButtonInput input);
 
@@ -65,6 +69,7 @@ class MainWindow {
     void requestActivation() const;
 
     const X11Connection& x_;
+    Drawing& drawing_;
     AtspiBridge& accessibility_;
     std::unique_ptr<FormWindow> window_;
     Window spokenId_ = 0; // the window screen readers were told of

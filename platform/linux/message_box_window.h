@@ -31,6 +31,8 @@ class MessageBoxWindow {
     void run(const std::function<void(const XEvent&)>& others);
     // Whether the box became the active window while it was up.
     bool wasActive() const { return wasActive_; }
+    // Ends its loop, unanswered.
+    void close() { done_ = true; }
 
   private:
     void handle(const XEvent& event);

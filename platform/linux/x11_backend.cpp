@@ -6,7 +6,10 @@
 #include "platform/linux/linux_system.h"
 #include "platform/linux/main_window.h"
 #include "platform/linux/message_box_window.h"
+#include "platform/linux/window_fitting.h"
+#include "platform/linux/work_area.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/xsettings_watch.h"
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
@@ -34,25 +37,48 @@ void writeBoxToStandardError(const Text& text, const Text& title) {
     std::fflush(stderr);
 }
 
-// Hands the event to the main window if it is for it, and lets go of the window once it is
-// closed; the root window's property changes go to the accessibility bridge. Events for no window
-// of the program's are dropped.
-void dispatch(std::unique_ptr<MainWindow>& main, AtspiBridge& accessibility, const XEvent& event) {
+} // namespace
+
+// The root window's property changes go to the accessibility bridge and, where they change the
+// work area, to the main window; the settings' owner's events to the settings watch. Events for
+// no window of the program's are dropped.
+void X11Backend::dispatch(const XEvent& event) {
     if (event.type == PropertyNotify) {
-        accessibility.rootPropertyChanged(event.xproperty);
+        accessibility_->rootPropertyChanged(event.xproperty);
     }
-    if (!main || event.xany.window != main->id()) {
+    if (bool changed = false; settings_->handle(event, changed)) {
+        if (changed) {
+            followDesktop();
+        }
         return;
     }
-    main->handle(event);
-    if (main && main->closed()) {
-        Display* display = event.xany.display;
-        main.reset();
-        XFlush(display);
+    if (!main_) {
+        return;
+    }
+    if (event.type == PropertyNotify && event.xproperty.window == x_->root) {
+        if (changesTheFit(event.xproperty, *x_, main_->id())) {
+            main_->refit();
+        }
+        return;
+    }
+    if (event.xany.window != main_->id()) {
+        return;
+    }
+    main_->handle(event);
+    if (main_ && main_->closed()) {
+        main_.reset();
+        XFlush(x_->display);
     }
 }
 
-} // namespace
+void X11Backend::followDesktop() {
+    const DesktopLook& look = settings_->look();
+    x_->dpi = x_->readDpi(look.dpi);
+    x_->highContrast = look.highContrast;
+    if (main_) {
+        main_->refit();
+    }
+}
 
 X11Backend::X11Backend() : x_(std::make_unique<X11Connection>()) {}
 
@@ -65,6 +91,7 @@ void X11Backend::closeDisplay() {
         return;
     }
     main_.reset();
+    settings_.reset();
     accessibility_.reset();
     drawing_.reset();
     x_->close();
@@ -91,6 +118,8 @@ bool X11Backend::connect() {
     }
     drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
     accessibility_ = std::make_unique<AtspiBridge>(x_->display, x_->root);
+    settings_ = std::make_unique<XSettingsWatch>(*x_);
+    followDesktop();
     XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
     return true;
 }
@@ -118,19 +147,30 @@ void X11Backend::messageBox(const Text& text, std::int32_t style, const Text& ti
     }
     applyPointer(true);
     bool boxWasActive = false;
+    const bool owned = main_ != nullptr;
     try {
         MessageBoxWindow box(*x_, *drawing_, *accessibility_, text, style, title,
                              main_ ? &main_->window() : nullptr, main_ && main_->mapped());
         if (main_) {
             main_->boxOpened();
         }
-        box.run([this](const XEvent& event) { dispatch(main_, *accessibility_, event); });
+        box.run([this, &box, owned](const XEvent& event) {
+            dispatch(event);
+            if (owned && !main_) {
+                box.close(); // its owner has gone: the box goes with it
+            }
+        });
         boxWasActive = box.wasActive();
     } catch (const RuntimeError&) {
         // No box can be made (no font to write it in, or the server refused its window): the
         // user is told all the same.
         writeBoxToStandardError(text, title);
         return;
+    }
+    if (owned && !main_) {
+        // The main window was destroyed or closed while its box was up, which closed the box:
+        // no window of the program is left, and the program ends as one that reported an error.
+        terminate(ExitStatus::EndedByError);
     }
     if (main_) {
         main_->boxClosed(boxWasActive);
@@ -181,12 +221,15 @@ std::uint32_t X11Backend::windowsDirectoryA(char* buffer, std::uint32_t size) {
 void X11Backend::loadForm(const FormDescription& form) {
     // A broken picture fails the load before any window exists.
     drawing_->pictures().preload(form);
-    // Centred on the screen; the frame's gravity keeps the client's centre there.
-    const FormRenderer measure(form, x_->dpi);
-    const int left = (x_->screenWidth() - measure.clientWidth()) / 2;
-    const int top = (x_->screenHeight() - measure.clientHeight()) / 2;
-    main_ = std::make_unique<MainWindow>(*x_, *drawing_, *accessibility_, form, std::max(0, left),
-                                         std::max(0, top));
+    // Centred in the work area, at the largest DPI up to the desktop's at which it fits there;
+    // the frame's gravity keeps the client's centre in place. Once the window manager has said
+    // what frame it gives the window, the window is fitted again with it.
+    const FirstPlace place = firstPlace(*x_, form);
+    main_ = std::make_unique<MainWindow>(*x_, *drawing_, *accessibility_, form, place.x, place.y,
+                                         place.look.dpi);
+    if (x_->windowManagerRunning()) {
+        requestFrameExtents(*x_, main_->id());
+    }
     mainLoaded_ = true;
     applyPointer();
 }
@@ -216,7 +259,7 @@ void X11Backend::showForm() {
         }
         XEvent event{};
         XNextEvent(x_->display, &event);
-        dispatch(main_, *accessibility_, event);
+        dispatch(event);
     }
 }
 
@@ -241,7 +284,7 @@ void X11Backend::runEventLoop() {
     while (main_) {
         XEvent event{};
         if (accessibility_->nextEvent(event)) {
-            dispatch(main_, *accessibility_, event);
+            dispatch(event);
         }
     }
 }

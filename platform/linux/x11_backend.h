@@ -19,12 +19,15 @@
 #include <optional>
 #include <string>
 
+union _XEvent; // Xlib's XEvent
+
 namespace platform::linux_backend {
 
 struct X11Connection;
 class Drawing;
 class MainWindow;
 class AtspiBridge;
+class XSettingsWatch;
 
 class X11Backend : public Backend {
   public:
@@ -63,11 +66,17 @@ class X11Backend : public Backend {
     // The pointer last set, on the main window; waiting, before the program waits for events.
     void applyPointer(bool waiting = false);
     void closeDisplay();
+    // The desktop's DPI and colours as its settings say now; the main window follows them.
+    void followDesktop();
+    // Hands the event to the main window and the watches, and lets go of the window once it is
+    // closed.
+    void dispatch(const _XEvent& event);
 
     std::unique_ptr<X11Connection> x_;
     std::unique_ptr<Drawing> drawing_;
     // What screen readers are told; asleep until the first paint (atspi_bridge.h).
     std::unique_ptr<AtspiBridge> accessibility_;
+    std::unique_ptr<XSettingsWatch> settings_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
     std::optional<ShortDateForm> dateForm_;
