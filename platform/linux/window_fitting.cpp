@@ -10,16 +10,6 @@ namespace platform::linux_backend {
 
 namespace {
 
-unsigned long pixelOf(const X11Connection& connection, Rgb colour) {
-    const XRenderColor value{static_cast<unsigned short>(colour.red * 257),
-                             static_cast<unsigned short>(colour.green * 257),
-                             static_cast<unsigned short>(colour.blue * 257), 0xffff};
-    XftColor allocated{};
-    XftColorAllocValue(connection.display, DefaultVisual(connection.display, connection.screen),
-                       DefaultColormap(connection.display, connection.screen), &value, &allocated);
-    return allocated.pixel;
-}
-
 WindowLook lookOf(const FormRenderer& renderer) {
     return WindowLook{renderer.dpi(), renderer.colours().palette()};
 }
@@ -35,16 +25,17 @@ WindowLook readableLook(int dpi, const std::optional<Palette>& highContrast) {
 void moveAndResize(const X11Connection& connection, FormWindow& window, const PixelRect& outer,
                    const FrameExtents& frame, bool framed) {
     Display* display = connection.display;
-    const int width = window.width;
-    const int height = window.height;
+    const Window id = window.id();
+    const int width = window.width();
+    const int height = window.height();
     const PixelRect client{outer.x + (outer.width - width) / 2,
                            outer.y + (outer.height - height) / 2, width, height};
-    setFixedSizeHints(display, window.id, client.x, client.y, width, height);
+    setFixedSizeHints(display, id, client.x, client.y, width, height);
     const Atom moveResize = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
     if (framed && windowManagerSupports(connection, moveResize)) {
         XEvent event{};
         event.xclient.type = ClientMessage;
-        event.xclient.window = window.id;
+        event.xclient.window = id;
         event.xclient.message_type = moveResize;
         event.xclient.format = 32;
         // The frame's top-left corner (NorthWestGravity), all four given, by the application.
@@ -56,10 +47,10 @@ void moveAndResize(const X11Connection& connection, FormWindow& window, const Pi
         XSendEvent(display, connection.root, False,
                    SubstructureNotifyMask | SubstructureRedirectMask, &event);
     } else if (framed) {
-        XMoveResizeWindow(display, window.id, outer.x + frame.left, outer.y + frame.top,
+        XMoveResizeWindow(display, id, outer.x + frame.left, outer.y + frame.top,
                           static_cast<unsigned>(width), static_cast<unsigned>(height));
     } else {
-        XMoveResizeWindow(display, window.id, client.x, client.y, static_cast<unsigned>(width),
+        XMoveResizeWindow(display, id, client.x, client.y, static_cast<unsigned>(width),
                           static_cast<unsigned>(height));
     }
     XFlush(display);
@@ -79,56 +70,26 @@ FirstPlace firstPlace(const X11Connection& connection, const FormDescription& fo
     return place;
 }
 
-bool applyLook(FormWindow& window, const X11Connection& connection, Drawing& drawing,
-               const WindowLook& look) {
-    Display* display = connection.display;
-    PictureCache& images = drawing.pictures();
-    auto renderer = std::make_unique<FormRenderer>(
-        *window.form, look.dpi,
-        [&images](ImageId id, int width, int height) { return images.get(id, width, height); },
-        look.highContrast);
-    const int width = std::max(1, renderer->clientWidth());
-    const int height = std::max(1, renderer->clientHeight());
-    if (width != window.width || height != window.height) {
-        XErrorTrap trap(display);
-        auto surface = drawing.surface(window.id, width, height);
-        if (!surface->made() || trap.failed()) {
-            return false;
-        }
-        window.surface = std::move(surface);
-    }
-    window.renderer = std::move(renderer);
-    window.width = width;
-    window.height = height;
-    window.button = window.renderer->find(window.form->clickControl);
-
-    XSetWindowBackground(display, window.id,
-                         pixelOf(connection, window.renderer->colours().window(*window.form)));
-    window.renderer->paint(window.surface->canvas(), window.state);
-    window.painted = window.state;
-    window.present(0, 0, width, height);
-    return true;
-}
-
 bool fitToWorkArea(FormWindow& window, const X11Connection& connection, Drawing& drawing,
                    bool framed) {
-    const FrameExtents frame = frameExtents(connection, window.id).value_or(FrameExtents{});
-    const PixelRect client = clientRectOnScreen(connection, window.id, window.width, window.height);
+    const FrameExtents frame = frameExtents(connection, window.id()).value_or(FrameExtents{});
+    const PixelRect client =
+        clientRectOnScreen(connection, window.id(), window.width(), window.height());
     const PixelRect outer{client.x - frame.left, client.y - frame.top,
                           client.width + frame.left + frame.right,
                           client.height + frame.top + frame.bottom};
     const PixelRect workArea = workAreaFor(connection, outer);
-    const FormDescription& form = *window.form;
+    const FormDescription& form = window.form();
     const WindowLook look = readableLook(
         fittingDpi(form.clientWidth, form.clientHeight, connection.dpi, frame, workArea),
         connection.highContrast);
 
-    const bool relaid = look != lookOf(*window.renderer);
-    if (relaid && !applyLook(window, connection, drawing, look)) {
+    const bool relaid = look != lookOf(window.renderer());
+    if (relaid && !window.relayout(connection, drawing, look.dpi, look.highContrast)) {
         return false;
     }
     // The new frame around the old one's centre, then inside the work area.
-    const PixelRect newSize = outerSize(window.width, window.height, frame);
+    const PixelRect newSize = outerSize(window.width(), window.height(), frame);
     const PixelRect placed = keptInside(PixelRect{outer.x + (outer.width - newSize.width) / 2,
                                                   outer.y + (outer.height - newSize.height) / 2,
                                                   newSize.width, newSize.height},

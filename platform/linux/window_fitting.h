@@ -29,12 +29,6 @@ struct FirstPlace {
 };
 FirstPlace firstPlace(const X11Connection& connection, const FormDescription& form);
 
-// Lays the window out and paints it again in `look`: a new renderer, a surface of the new size.
-// False, with the window as it was, where the server cannot make the new surface. The window
-// itself is resized by fitToWorkArea.
-bool applyLook(FormWindow& window, const X11Connection& connection, Drawing& drawing,
-               const WindowLook& look);
-
 // The window at the desktop's look (connection.dpi and connection.highContrast), fitted with
 // its frame into the work area of the monitor it is on, resized and moved inside that work area
 // where it reaches out of it. `framed`: the window manager has framed the window (it is mapped

@@ -74,8 +74,6 @@ struct X11Connection {
     int screenHeight() const { return DisplayHeight(display, screen); }
     // Whether an EWMH window manager runs (it then gives the focus and draws the frame).
     bool windowManagerRunning() const;
-    // Whether an event is queued or arrives within the time.
-    bool waitForEvent(int milliseconds) const;
 
     // The DPI to draw at: PRAVELON_DPI where it is set, else the desktop's setting (XSETTINGS'
     // Xft/DPI) where there is one, else the Xft.dpi resource, else the screen's own.
