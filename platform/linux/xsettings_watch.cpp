@@ -80,8 +80,7 @@ bool XSettingsWatch::handle(const XEvent& event, bool& changed) {
         read();
     } else if (owner_ != 0 && event.type == DestroyNotify &&
                event.xdestroywindow.window == owner_) {
-        owner_ = 0;
-        look_ = DesktopLook{};
+        findOwner(); // none, or one that has taken over already
     } else {
         return false;
     }

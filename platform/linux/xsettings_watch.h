@@ -2,7 +2,7 @@
 // selection publishes them in its _XSETTINGS_SETTINGS property. The watch reads them at start,
 // again when the property changes (PropertyNotify on the owner), when a new owner announces
 // itself (a MANAGER client message on the root window) and when the owner goes (its
-// DestroyNotify: the desktop then asks for nothing).
+// DestroyNotify: the desktop then asks for nothing, unless another owner has taken over).
 #pragma once
 
 #include "platform/linux/x11_connection.h"

@@ -98,6 +98,7 @@ class SettingsDisplay(window_test.VirtualDisplay):
     def stop_serving(self):
         self.xsettingsd.terminate()
         self.xsettingsd.wait(self.end_timeout)
+        self.xsettingsd = None
         wait_until(lambda: self.served() is None, START_TIMEOUT, "xsettingsd's selection to go")
 
     def cardinals(self, window, name):
@@ -283,6 +284,12 @@ class FollowsTheDesktopsSettings(unittest.TestCase):
                 self.assertIsNotNone(window_test.find_client(screen.png_picture(SCREENSHOT),
                                                              picture)[0],
                                      "not the screenshot's pixels (picture: %s)" % saved)
+
+            # A settings manager that comes while the window shows.
+            display.serve_settings({"Net/ThemeName": "HighContrastInverse"})
+            picture = wait_until(lambda: painted(WHITE, BLACK), START_TIMEOUT,
+                                 "the window in white on black from the new settings manager")
+            self.check_high_contrast(picture, WHITE, BLACK, "from a new settings manager")
             display.xdotool("key", "Return")
             self.assertEqual(ended(process), 0)
 
