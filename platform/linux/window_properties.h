@@ -3,8 +3,8 @@
 // and icon.
 #pragma once
 
-#include "platform/drawing/form.h"
 #include "platform/drawing/picture_cache.h"
+#include "platform/form.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/runtime/text.h"
 
@@ -20,6 +20,10 @@ struct WindowProperties {
     int width = 0;
     int height = 0;
 };
+
+// The window's place and its one size (the least and the most it may be); the frame keeps the
+// client's centre where it would be without it.
+void setFixedSizeHints(Display* display, Window window, int x, int y, int width, int height);
 
 void setWindowProperties(const X11Connection& connection, PictureCache& images, Window window,
                          const WindowProperties& properties);

@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include <poll.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
@@ -132,13 +130,15 @@ void X11Connection::close() {
     }
 }
 
-int X11Connection::readDpi() const {
+int X11Connection::readDpi(std::optional<int> desktopDpi) const {
     std::optional<std::string_view> override;
     if (const char* value = std::getenv("PRAVELON_DPI"); value != nullptr && *value != 0) {
         override = value;
     }
     std::optional<std::string> xftDpi;
-    if (const char* resources = XResourceManagerString(display); resources != nullptr) {
+    if (desktopDpi) {
+        xftDpi = std::to_string(*desktopDpi);
+    } else if (const char* resources = XResourceManagerString(display); resources != nullptr) {
         XrmInitialize();
         if (XrmDatabase database = XrmGetStringDatabase(resources); database != nullptr) {
             char* type = nullptr;
@@ -175,14 +175,6 @@ bool X11Connection::windowManagerRunning() const {
     };
     const Window check = supportingWindow(root);
     return check != 0 && supportingWindow(check) == check;
-}
-
-bool X11Connection::waitForEvent(int milliseconds) const {
-    if (XPending(display) > 0) {
-        return true;
-    }
-    pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-    return ::poll(&descriptor, 1, milliseconds) > 0 && XPending(display) > 0;
 }
 
 } // namespace platform::linux_backend
