@@ -5,7 +5,7 @@ enable_language(RC)
 set(PRAVELON_WINDOWS_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
 # The system services alone (no window); the Windows unit tests use them directly.
-add_library(pravelon_windows_system STATIC platform/windows/system_calls.cpp)
+add_library(pravelon_windows_system STATIC platform/windows/date_conversions.cpp platform/windows/system_calls.cpp)
 target_link_libraries(pravelon_windows_system PUBLIC pravelon_platform oleaut32)
 target_compile_definitions(pravelon_windows_system PUBLIC ${PRAVELON_WINDOWS_DEFINITIONS})
 
