@@ -139,16 +139,24 @@ class WineDisplay(screen.VirtualDisplay):
         self.end_wine()
         return super().__exit__(*exc)
 
-    def set_logical_dpi(self, dpi):
-        """The prefix's DPI setting, read by programs started after."""
-        command = ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
-                   "REG_DWORD", "/d", str(dpi), "/f"]
+    def set_registry_value(self, key, name, kind, data):
+        """A value of the prefix's registry, read by programs started after."""
+        command = ["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"]
         result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
         if result.returncode != 0:
             raise AssertionError("%s failed with status %d: %s" % (
                 command, result.returncode, result.stdout.decode(errors="replace")))
         self.end_wine()
+
+    def set_logical_dpi(self, dpi):
+        """The prefix's DPI setting."""
+        self.set_registry_value(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(dpi))
+
+    def set_short_date(self, picture):
+        """The short date of the user's regional settings, as the user sets it."""
+        self.set_registry_value(r"HKCU\Control Panel\International", "sShortDate", "REG_SZ",
+                                picture)
 
 
 def whole_notes(display, window, dpi):
@@ -273,24 +281,40 @@ class MainWindow(unittest.TestCase):
         # Korean short dates ("2026. 12. 24.") are written by oleaut32 but not read back by it.
         with WineDisplay() as display:
             process = display.start(PROGRAM, {"LC_ALL": "ko_KR.UTF-8"})
+            self.start_up_ends_by_the_button(display, process, "in Korean")
 
-            def window_or_box():
-                for name in (MAIN_TITLE_PATTERN, "^VARELO$"):
-                    ids = display.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                                      check=False).split()
-                    if ids:
-                        return name, ids[0]
-                if process.poll() is not None:
-                    raise AssertionError("the program ended early with status %d: %s"
-                                         % (process.returncode, process.stderr.read().decode()))
-                return None
+    def test_starts_in_any_short_date_the_user_sets(self):
+        # Quoted text anywhere, eras, day and month names, any order and separator, no
+        # separator at all, two-digit years.
+        pictures = ["'Il' d/M/yyyy", "'Oggi' d/M/yyyy", "gg yyyy/MM/dd", "d/M/yyyy 'Oggi'",
+                    "dddd d MMMM yyyy", "d 'de' MMMM 'de' yyyy", "''d''.M.''yyyy''",
+                    "'L''anno' yyyy, d/M", "yyyy/d/M", "yyyyMMdd", "d.M.yy"]
+        for picture in pictures:
+            with self.subTest(picture=picture), WineDisplay() as display:
+                display.set_short_date(picture)
+                process = display.start(PROGRAM)
+                self.start_up_ends_by_the_button(display, process, "with %r" % picture)
 
-            name, window = wait_until(window_or_box, START_TIMEOUT, "the window or a box")
-            self.assertEqual(name, MAIN_TITLE_PATTERN, "a start-up step failed")
-            wait_until(lambda: notes_shown(display, window), START_TIMEOUT, "the notes")
-            x, y = button_centre()
-            display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
-            self.assertEqual(ended(process), 0)
+    def start_up_ends_by_the_button(self, display, process, where):
+        """The start-up shows the window and no box; the window's notes come, and its button
+        ends the program with status 0."""
+        def window_or_box():
+            for name in (MAIN_TITLE_PATTERN, "^VARELO$"):
+                ids = display.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                  check=False).split()
+                if ids:
+                    return name, ids[0]
+            if process.poll() is not None:
+                raise AssertionError("the program ended early %s with status %d: %s"
+                                     % (where, process.returncode, process.stderr.read().decode()))
+            return None
+
+        name, window = wait_until(window_or_box, START_TIMEOUT, "the window or a box")
+        self.assertEqual(name, MAIN_TITLE_PATTERN, "a start-up step failed " + where)
+        wait_until(lambda: notes_shown(display, window), START_TIMEOUT, "the notes " + where)
+        x, y = button_centre()
+        display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+        self.assertEqual(ended(process), 0, where)
 
     def test_closing_through_the_frame(self):
         cases = [
