@@ -20,13 +20,6 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
 
 namespace {
 
-constexpr Rgb White{255, 255, 255};
-constexpr Rgb Black{0, 0, 0};
-constexpr Rgb Shadow{128, 128, 128};
-constexpr Rgb DarkShadow{64, 64, 64};
-constexpr Rgb Light{223, 223, 223};
-constexpr Rgb ButtonFace{192, 192, 192};
-
 // Nearest integer to numerator / denominator (denominator > 0), halves rounded up, so that
 // shifting every edge by the same amount shifts every pixel edge by the same amount.
 int roundedQuotient(std::int64_t numerator, std::int64_t denominator) {
@@ -98,24 +91,26 @@ void twoToneEdge(Canvas& canvas, const PixelRect& rect, int width, Rgb outerTopL
     thickBevel(canvas, inset(rect, outer), innerTopLeft, innerBottomRight, width - outer);
 }
 
-void sunkenEdge(Canvas& canvas, const PixelRect& rect, int width) {
-    twoToneEdge(canvas, rect, width, Shadow, White, DarkShadow, Light);
+void sunkenEdge(Canvas& canvas, const PixelRect& rect, int width, const ColourScheme& colours) {
+    twoToneEdge(canvas, rect, width, colours.shadow(), colours.highlight(), colours.darkShadow(),
+                colours.light());
 }
 
-void raisedEdge(Canvas& canvas, const PixelRect& rect, int width) {
-    twoToneEdge(canvas, rect, width, White, DarkShadow, Light, Shadow);
+void raisedEdge(Canvas& canvas, const PixelRect& rect, int width, const ColourScheme& colours) {
+    twoToneEdge(canvas, rect, width, colours.highlight(), colours.darkShadow(), colours.light(),
+                colours.shadow());
 }
 
 // The frame's etched line around its whole rectangle, `width` pixels in all: a shadow ring with
 // a highlight ring just inside it at the top and left and just outside it at the bottom and
 // right.
-void etchedBorder(Canvas& canvas, const PixelRect& rect, int width) {
+void etchedBorder(Canvas& canvas, const PixelRect& rect, int width, const ColourScheme& colours) {
     const int shadow = (width + 1) / 2;
     const int highlight = std::max(1, width - shadow);
     outline(canvas, {rect.x + shadow, rect.y + shadow, rect.width - shadow, rect.height - shadow},
-            White, highlight);
-    outline(canvas, {rect.x, rect.y, rect.width - highlight, rect.height - highlight}, Shadow,
-            shadow);
+            colours.highlight(), highlight);
+    outline(canvas, {rect.x, rect.y, rect.width - highlight, rect.height - highlight},
+            colours.shadow(), shadow);
 }
 
 // Square dots `dot` pixels wide along a ring of that width, one dot's width apart.
@@ -153,8 +148,9 @@ int fontPixelSize(const FontSpec& font, int dpi) {
     return roundedQuotient(std::int64_t{font.pointsTimes10000} * dpi, 72 * 10000);
 }
 
-FormRenderer::FormRenderer(const FormDescription& form, int dpi, ImageSource images)
-    : form_(form), dpi_(dpi), images_(std::move(images)) {
+FormRenderer::FormRenderer(const FormDescription& form, int dpi, ImageSource images,
+                           std::optional<Palette> highContrast)
+    : form_(form), dpi_(dpi), images_(std::move(images)), colours_(std::move(highContrast)) {
     const std::size_t count = form.controls.size();
     std::vector<int> left(count, 0);
     std::vector<int> top(count, 0);
@@ -270,7 +266,7 @@ ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control,
 void FormRenderer::paint(Canvas& canvas, const RenderState& state) const {
     const PixelRect client{0, 0, clientWidth(), clientHeight()};
     canvas.setClip(client);
-    canvas.fillRect(client, form_.background);
+    canvas.fillRect(client, colours_.window(form_));
     for (const int control : order_) {
         if (visible_[static_cast<std::size_t>(control)].empty()) {
             continue;
@@ -296,14 +292,14 @@ PixelRect FormRenderer::paintSurface(Canvas& canvas, int control) const {
     const ControlDescription& description = form_.controls[static_cast<std::size_t>(control)];
     const PixelRect rect = controlRect(control);
     canvas.setClip(visibleRect(control));
-    if (description.background) {
-        canvas.fillRect(rect, *description.background);
+    if (const auto background = colours_.background(description)) {
+        canvas.fillRect(rect, *background);
     }
     if (!description.singleBorder) {
         return rect;
     }
     const int border = scaled(SunkenBorderWidth);
-    sunkenEdge(canvas, rect, border);
+    sunkenEdge(canvas, rect, border, colours_);
     return inset(rect, border);
 }
 
@@ -317,8 +313,7 @@ void FormRenderer::paintLabel(Canvas& canvas, const RenderState& state, int cont
         return;
     }
     canvas.setClip(textClip);
-    drawTextInBox(canvas, font(control), text, inner, label.alignment,
-                  label.textColour.value_or(Black));
+    drawTextInBox(canvas, font(control), text, inner, label.alignment, colours_.text(label));
 }
 
 void FormRenderer::paintPicture(Canvas& canvas, int control) const {
@@ -342,10 +337,10 @@ void FormRenderer::paintFrame(Canvas& canvas, const RenderState&, int control) c
     const ControlDescription& frame = form_.controls[static_cast<std::size_t>(control)];
     const PixelRect rect = controlRect(control);
     canvas.setClip(visibleRect(control));
-    if (frame.background) {
-        canvas.fillRect(rect, *frame.background);
+    if (const auto background = colours_.background(frame)) {
+        canvas.fillRect(rect, *background);
     }
-    etchedBorder(canvas, rect, scaled(FrameLineWidth));
+    etchedBorder(canvas, rect, scaled(FrameLineWidth), colours_);
     // The frame's own labels and frames follow it in the painting order.
 }
 
@@ -354,12 +349,12 @@ void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int con
     const PixelRect rect = controlRect(control);
     const PixelRect visible = visibleRect(control);
     canvas.setClip(visible);
-    canvas.fillRect(rect, button.background.value_or(ButtonFace));
+    canvas.fillRect(rect, colours_.buttonFace(button));
     const int edge = scaled(ButtonEdgeWidth);
     if (state.buttonPressed) {
-        sunkenEdge(canvas, rect, edge);
+        sunkenEdge(canvas, rect, edge, colours_);
     } else {
-        raisedEdge(canvas, rect, edge);
+        raisedEdge(canvas, rect, edge, colours_);
     }
     const ButtonLayout layout = buttonLayout(canvas, control, state);
     const PixelRect faceClip = intersect(layout.face, visible);
@@ -371,11 +366,11 @@ void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int con
             }
         }
         drawTextInBox(canvas, font(control), caption(state, control), layout.caption,
-                      Alignment::Centre, button.textColour.value_or(Black));
+                      Alignment::Centre, colours_.buttonText(button));
     }
     if (state.buttonFocused) {
         canvas.setClip(visible);
-        dottedOutline(canvas, layout.focus, Black, scaled(FocusMarkWidth));
+        dottedOutline(canvas, layout.focus, colours_.focusMark(), scaled(FocusMarkWidth));
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include "platform/drawing/canvas.h"
 #include "platform/drawing/form.h"
+#include "platform/drawing/palette.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -55,9 +57,13 @@ struct ButtonLayout {
 
 class FormRenderer {
   public:
-    FormRenderer(const FormDescription& form, int dpi, ImageSource images = {});
+    // With a high-contrast palette, the window is painted in its colours (made readable,
+    // palette.h) in place of the design's; the pictures keep theirs.
+    FormRenderer(const FormDescription& form, int dpi, ImageSource images = {},
+                 std::optional<Palette> highContrast = std::nullopt);
 
     int dpi() const { return dpi_; }
+    const ColourScheme& colours() const { return colours_; }
     int clientWidth() const;
     int clientHeight() const;
     // The controls in the order they are painted, each over the ones before it.
@@ -95,6 +101,7 @@ class FormRenderer {
     const FormDescription& form_;
     int dpi_;
     ImageSource images_;
+    ColourScheme colours_;
     std::vector<PixelRect> rects_;
     std::vector<PixelRect> visible_;
     std::vector<int> order_; // the controls in painting order
