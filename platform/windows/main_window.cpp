@@ -111,12 +111,18 @@ void MainWindow::fitToClientArea(const POINT* topLeft) {
 }
 
 void MainWindow::show() {
+    if (window_ == nullptr) {
+        return; // closed: a window that is gone shows no more
+    }
     ShowWindow(window_, SW_SHOWNORMAL);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
 }
 
 void MainWindow::repaint() {
+    if (window_ == nullptr) {
+        return; // without a window, RedrawWindow would repaint the whole desktop
+    }
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 

@@ -32,6 +32,9 @@ from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
 PROGRAM = None
 ERRORBOX = None
 DPI_CHANGE = None  # the program whose window is told that its DPI changed
+CLOSE_REQUEST = None  # the program that asks the main window to close, as the task manager does
+# The title of the platform's report of an error that no handler takes.
+UNHANDLED_ERROR_TITLE = "Pravelon"
 PREFIXES = None  # the folder of the template prefix and the tests' own
 
 # Limits against hangs only; nothing here measures speed.
@@ -429,10 +432,48 @@ class FirstActivationAfterABox(unittest.TestCase):
                 self.assertEqual(ended(process), 0)
 
 
+class CloseRequestWhileABoxIsUp(unittest.TestCase):
+    """The close request the task manager sends (WM_CLOSE) reaches the main window while the
+    error routine's box is up: the window ends and the box it owns with it, which closes the
+    box. The program ends as one that reported an error (status 1), and shows nothing more (no
+    report of an unhandled error, status 2): where the error routine repeats the step, start-up
+    goes on with no window left; where the error is one it does not list, it ends the program."""
+
+    def test_the_program_ends_with_status_1_and_shows_nothing_more(self):
+        cases = [("disk not ready, the step repeated", "51", "71"),
+                 ("an unlisted error in the critical phase", "52", "52")]
+        for name, step, error in cases:
+            with self.subTest(name), WineDisplay() as display:
+                process = display.start(ERRORBOX, {
+                    "PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione",
+                    "PRAVELON_ERRORBOX_STEP": step, "PRAVELON_ERRORBOX_ERROR": error})
+                box = display.find_window("^VARELO$", process)
+                display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: box_painted(display.capture(box)), START_TIMEOUT,
+                           "the box to be painted")
+                request = subprocess.run(["wine", CLOSE_REQUEST], env=display.env,
+                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                         timeout=START_TIMEOUT)
+                self.assertEqual(request.returncode, 0, "the close request was not sent: %s"
+                                 % request.stdout.decode(errors="replace"))
+                reports = []
+
+                def ended_watching_for_a_report():
+                    ids = display.run(["xdotool", "search", "--onlyvisible", "--name",
+                                       "^%s$" % UNHANDLED_ERROR_TITLE], check=False).split()
+                    reports.extend(ids)
+                    return process.poll() is not None
+
+                wait_until(ended_watching_for_a_report, END_TIMEOUT, "the program to end")
+                self.assertEqual(process.returncode, 1, process.stderr.read().decode())
+                self.assertEqual(reports, [], "a report of an unhandled error showed")
+
+
 def main():
-    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE
+    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE, CLOSE_REQUEST
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
     DPI_CHANGE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_dpi_change.exe")
+    CLOSE_REQUEST = os.path.join(os.path.dirname(ERRORBOX), "pravelon_close_request.exe")
     PREFIXES = prefixes_for(PROGRAM)
     prepare_template()
     unittest.main(argv=argv, verbosity=2)
