@@ -18,7 +18,8 @@ namespace platform::windows {
 
 class MainWindow {
   public:
-    // Creates the window hidden, sized to the form's client area at the window's DPI.
+    // Creates the window hidden, sized to the form's client area at the window's DPI (or less,
+    // so that it fits its monitor's work area).
     MainWindow(HINSTANCE instance, const FormDescription& form);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -68,8 +69,10 @@ class MainWindow {
     void onDefaultAction();
     WindowAccessibility& accessibility();
 
-    void layOut(int dpi);
-    void fitToClientArea(const POINT* topLeft);
+    // The renderer at the monitor's DPI, or where the window would not fit the work area at
+    // it, at the largest DPI at which it does (window_fit.h).
+    void layOut(int monitorDpi, const PixelRect& workArea);
+    void fitToClientArea(const POINT* topLeft, const PixelRect& workArea);
     void setPressed(bool pressed);
     void setFocusMark(bool shown);
     void invalidate();
@@ -85,6 +88,7 @@ class MainWindow {
     std::unique_ptr<FormRenderer> renderer_;
     RenderState state_;
     std::unique_ptr<WindowAccessibility> accessibility_;
+    int monitorDpi_ = USER_DEFAULT_SCREEN_DPI; // the frame's; the renderer's may be less
     int button_ = -1;       // the control whose activation runs the click handler
     bool dirty_ = true;     // the off-screen bitmap must be painted again
     bool tracking_ = false; // the mouse went down on the button and is held

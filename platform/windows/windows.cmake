@@ -23,7 +23,8 @@ add_library(pravelon_windows STATIC
   platform/windows/main_window_procedure.cpp
   platform/windows/message_box.cpp
   platform/windows/pointer.cpp
-  platform/windows/windows_backend.cpp)
+  platform/windows/windows_backend.cpp
+  platform/windows/work_area.cpp)
 target_link_libraries(pravelon_windows PUBLIC pravelon_windows_system pravelon_platform user32 gdi32 kernel32)
 
 # The program's icon as icon group 1 with icons numbered 30001 (48x48) and 30002 (32x32).

@@ -32,10 +32,11 @@ from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
 PROGRAM = None
 ERRORBOX = None
 DPI_CHANGE = None  # the program whose window is told that its DPI changed
-CLOSE_REQUEST = None  # the program that asks the main window to close, as the task manager does
+PROBE = None  # the program that asks the main window to close and tells its rectangle
 # The title of the platform's report of an error that no handler takes.
 UNHANDLED_ERROR_TITLE = "Pravelon"
 PREFIXES = None  # the folder of the template prefix and the tests' own
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
 
 # Limits against hangs only; nothing here measures speed.
 START_TIMEOUT = 60.0
@@ -142,6 +143,22 @@ class WineDisplay(screen.VirtualDisplay):
         self.end_wine()
         return super().__exit__(*exc)
 
+    def probe(self, command):
+        """What the probe program prints of the main window (main_window_probe.cpp)."""
+        result = subprocess.run(["wine", PROBE, command], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
+        if result.returncode != 0:
+            raise AssertionError("main_window_probe %s failed with status %d: %s" % (
+                command, result.returncode, result.stdout.decode(errors="replace")))
+        return result.stdout.decode(errors="replace")
+
+    def window_rect(self):
+        """The main window's outer rectangle (left, top, right, bottom), its client area's size,
+        its DPI and its monitor's work area, as the system sees them."""
+        words = self.probe("rect").split()
+        numbers = [int(word) for word in words if word.lstrip("-").isdigit()]
+        return numbers[0:4], numbers[4:6], numbers[6], numbers[7:11]
+
     def set_registry_value(self, key, name, kind, data):
         """A value of the prefix's registry, read by programs started after."""
         command = ["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"]
@@ -226,6 +243,60 @@ class MainWindow(unittest.TestCase):
             # area just inside it.
             x, y, _, _ = display.geometry(window)
             self.assertTrue(100 <= x < 140 and 80 <= y < 160, (x, y))
+            display.xdotool("key", "--window", window, "Return")
+            self.assertEqual(ended(process), 0)
+
+    def test_the_window_fits_its_monitors_work_area(self):
+        # Where the design at the DPI is larger than the work area, the whole design is drawn
+        # at the largest DPI at which the window fits; where it fits, it is the design itself.
+        cases = [(192, (1920, 1080)), (144, (1366, 768)), (96, (1366, 768)), (192, (2560, 1600))]
+        for dpi, size in cases:
+            with self.subTest(dpi=dpi, size=size), WineDisplay(dpi=dpi, size=size) as display:
+                if dpi != 96:
+                    display.set_logical_dpi(dpi)
+                process = display.start(PROGRAM)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                outer, client, window_dpi, work = display.window_rect()
+                where = "window %s, client %s, work area %s" % (outer, client, work)
+                self.assertEqual(window_dpi, dpi, where)
+                self.assertTrue(work[0] <= outer[0] and work[1] <= outer[1]
+                                and outer[2] <= work[2] and outer[3] <= work[3],
+                                "the window overruns its work area: " + where)
+                frame = (outer[2] - outer[0] - client[0], outer[3] - outer[1] - client[1])
+                fits = lambda d: all(c + f <= w for c, f, w in zip(
+                    window_look.client_size(d), frame, (work[2] - work[0], work[3] - work[1])))
+                drawn = [d for d in range(24, dpi + 1)
+                         if window_look.client_size(d) == tuple(client)]
+                self.assertTrue(drawn, "the client area is no scale of the design: " + where)
+                drawn_dpi = drawn[-1]
+                if fits(dpi):
+                    self.assertEqual(drawn_dpi, dpi, "the design fits, yet is scaled: " + where)
+                else:
+                    self.assertFalse(fits(drawn_dpi + 1), "a larger scale fits: " + where)
+                picture = wait_until(lambda: whole_notes(display, window, drawn_dpi),
+                                     START_TIMEOUT, "the eight lines of notes")
+                saved = display.save(window, "pravelon-windows-fit-%d-%dx%d" % ((dpi,) + size))
+                window_look.check_look(self, picture, drawn_dpi, "drawn at %d DPI (%s; picture: %s)"
+                                       % (drawn_dpi, where, saved))
+                display.xdotool("key", "--window", window, "Return")
+                self.assertEqual(ended(process), 0)
+
+    def test_at_96_dpi_on_a_large_screen_the_window_is_the_readmes_picture(self):
+        # The picture in the README was taken under openbox: the client area inside its frame
+        # is the window's own, pixel for pixel.
+        readme = screen.png_picture(os.path.join(SOURCE_DIR, "docs", "screenshot-windows.png"))
+        with WineDisplay(window_manager=True, size=(1920, 1200)) as display:
+            process = display.start(PROGRAM)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            picture = wait_until(lambda: whole_notes(display, window, 96), START_TIMEOUT,
+                                 "the eight lines of notes")
+            frame = readme.width - picture.width, readme.height - picture.height
+            inside = frame[0] // 2, frame[1] - frame[0] // 2  # the frame's side and title
+            differing = sum(1 for x, y, colour in picture.region((0, 0, picture.width,
+                                                                   picture.height))
+                            if readme.at(x + inside[0], y + inside[1]) != colour)
+            saved = display.save(window, "pravelon-windows-96-large-screen")
+            self.assertEqual(differing, 0, "pixels unlike the README's (picture: %s)" % saved)
             display.xdotool("key", "--window", window, "Return")
             self.assertEqual(ended(process), 0)
 
@@ -451,11 +522,7 @@ class CloseRequestWhileABoxIsUp(unittest.TestCase):
                 display.find_window(MAIN_TITLE_PATTERN, process)
                 wait_until(lambda: box_painted(display.capture(box)), START_TIMEOUT,
                            "the box to be painted")
-                request = subprocess.run(["wine", CLOSE_REQUEST], env=display.env,
-                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                         timeout=START_TIMEOUT)
-                self.assertEqual(request.returncode, 0, "the close request was not sent: %s"
-                                 % request.stdout.decode(errors="replace"))
+                display.probe("close")
                 reports = []
 
                 def ended_watching_for_a_report():
@@ -470,10 +537,10 @@ class CloseRequestWhileABoxIsUp(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE, CLOSE_REQUEST
+    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE, PROBE
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
     DPI_CHANGE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_dpi_change.exe")
-    CLOSE_REQUEST = os.path.join(os.path.dirname(ERRORBOX), "pravelon_close_request.exe")
+    PROBE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_main_window_probe.exe")
     PREFIXES = prefixes_for(PROGRAM)
     prepare_template()
     unittest.main(argv=argv, verbosity=2)
