@@ -256,23 +256,8 @@ class MainWindow(unittest.TestCase):
                     display.set_logical_dpi(dpi)
                 process = display.start(PROGRAM)
                 window = display.find_window(MAIN_TITLE_PATTERN, process)
-                outer, client, window_dpi, work = display.window_rect()
-                where = "window %s, client %s, work area %s" % (outer, client, work)
-                self.assertEqual(window_dpi, dpi, where)
-                self.assertTrue(work[0] <= outer[0] and work[1] <= outer[1]
-                                and outer[2] <= work[2] and outer[3] <= work[3],
-                                "the window overruns its work area: " + where)
-                frame = (outer[2] - outer[0] - client[0], outer[3] - outer[1] - client[1])
-                fits = lambda d: all(c + f <= w for c, f, w in zip(
-                    window_look.client_size(d), frame, (work[2] - work[0], work[3] - work[1])))
-                drawn = [d for d in range(24, dpi + 1)
-                         if window_look.client_size(d) == tuple(client)]
-                self.assertTrue(drawn, "the client area is no scale of the design: " + where)
-                drawn_dpi = drawn[-1]
-                if fits(dpi):
-                    self.assertEqual(drawn_dpi, dpi, "the design fits, yet is scaled: " + where)
-                else:
-                    self.assertFalse(fits(drawn_dpi + 1), "a larger scale fits: " + where)
+                self.assertEqual(display.window_rect()[2], dpi, "the window's DPI")
+                drawn_dpi, where = self.check_fit(display, dpi)
                 picture = wait_until(lambda: whole_notes(display, window, drawn_dpi),
                                      START_TIMEOUT, "the eight lines of notes")
                 saved = display.save(window, "pravelon-windows-fit-%d-%dx%d" % ((dpi,) + size))
@@ -280,6 +265,50 @@ class MainWindow(unittest.TestCase):
                                        % (drawn_dpi, where, saved))
                 display.xdotool("key", "--window", window, "Return")
                 self.assertEqual(ended(process), 0)
+
+    def check_fit(self, display, dpi, largest=True):
+        """Checks that the main window lies inside its monitor's work area, drawn at `dpi`
+        where the design fits there and else at a smaller DPI, the largest that does unless
+        told otherwise; returns the DPI it is drawn at and what the system says of the
+        rectangles."""
+        outer, client, _, work = display.window_rect()
+        where = "window %s, client %s, work area %s" % (outer, client, work)
+        self.assertTrue(work[0] <= outer[0] and work[1] <= outer[1]
+                        and outer[2] <= work[2] and outer[3] <= work[3],
+                        "the window overruns its work area: " + where)
+        frame = (outer[2] - outer[0] - client[0], outer[3] - outer[1] - client[1])
+        room = (work[2] - work[0], work[3] - work[1])
+        fits = lambda d: all(c + f <= r for c, f, r in zip(window_look.client_size(d), frame,
+                                                             room))
+        drawn = [d for d in range(24, dpi + 1) if window_look.client_size(d) == tuple(client)]
+        self.assertTrue(drawn, "the client area is no scale of the design: " + where)
+        if fits(dpi):
+            self.assertEqual(drawn[-1], dpi, "the design fits, yet is scaled: " + where)
+        elif largest:
+            self.assertFalse(fits(drawn[-1] + 1), "a larger scale fits: " + where)
+        return drawn[-1], where
+
+    def test_a_change_of_dpi_keeps_the_window_inside_the_work_area(self):
+        # Told that its DPI is now 192 on a screen of 1920 x 1080 (as the system tells it when
+        # it moves to such a monitor), at a place the system suggests (100, 80), where the
+        # design would run over the bottom.
+        with WineDisplay(size=(1920, 1080)) as display:
+            process = display.start(DPI_CHANGE)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            wait_until(lambda: display.window_rect()[1] != list(window_look.client_size(96)),
+                       START_TIMEOUT, "the layout at the new DPI")
+            # The frame the system draws stays the one of the DPI it gave the window (96), which
+            # is smaller than the one the window reckons at 192: a scale a little larger would
+            # fit that frame.
+            drawn_dpi, where = self.check_fit(display, 192, largest=False)
+            self.assertLess(drawn_dpi, 192, where)
+            picture = wait_until(lambda: whole_notes(display, window, drawn_dpi), START_TIMEOUT,
+                                 "the eight lines of notes")
+            saved = display.save(window, "pravelon-windows-dpi-changed-fit")
+            window_look.check_look(self, picture, drawn_dpi, "drawn at %d DPI (%s; picture: %s)"
+                                   % (drawn_dpi, where, saved))
+            display.xdotool("key", "--window", window, "Return")
+            self.assertEqual(ended(process), 0)
 
     def test_at_96_dpi_on_a_large_screen_the_window_is_the_readmes_picture(self):
         # The picture in the README was taken under openbox: the client area inside its frame
