@@ -4,6 +4,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/windows/dpi.h"
+#include "platform/windows/system_colours.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/work_area.h"
 
@@ -56,6 +57,7 @@ MainWindow::MainWindow(HINSTANCE instance, const FormDescription& form) : form_(
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
+    highContrast_ = highContrastPalette(systemColours());
     const PixelRect workArea = workAreaOfWindow(window_);
     layOut(dpiOfWindow(window_), workArea);
     fitToClientArea(nullptr, workArea);
@@ -82,10 +84,10 @@ void MainWindow::layOut(int monitorDpi, const PixelRect& workArea) {
         fonts_.clear();
         pictures_.clear();
     }
-    renderer_ =
-        std::make_unique<FormRenderer>(form_, dpi, [this](ImageId id, int width, int height) {
-            return pictures_.get(id, width, height);
-        });
+    renderer_ = std::make_unique<FormRenderer>(
+        form_, dpi,
+        [this](ImageId id, int width, int height) { return pictures_.get(id, width, height); },
+        highContrast_);
     button_ = renderer_->find(form_.clickControl);
     canvas_.resize(renderer_->clientWidth(), renderer_->clientHeight());
     invalidate();

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 namespace platform::windows {
 
@@ -63,6 +64,16 @@ class MainWindow {
     void onDestroy();
     void onNcDestroy();
 
+    // The user's settings followed while the window shows (main_window_settings.cpp).
+    void onSettingChange(WPARAM setting);
+    void onSysColorChange();
+    void onDisplayChange();
+    // The high-contrast palette as the system now says, the window painted again in it where it
+    // changed.
+    void followColours();
+    // The layout and the place for the work area the window is on now, its top-left kept.
+    void fitAgain();
+
     // What screen readers are told (main_window_accessibility.cpp): the client area's
     // IAccessible, the button's default action, and the tree, made when first needed.
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
@@ -86,6 +97,7 @@ class MainWindow {
     GdiCanvas canvas_{fonts_};
     PictureCache pictures_;
     std::unique_ptr<FormRenderer> renderer_;
+    std::optional<Palette> highContrast_; // the user's, while high contrast is on
     RenderState state_;
     std::unique_ptr<WindowAccessibility> accessibility_;
     int monitorDpi_ = USER_DEFAULT_SCREEN_DPI; // the frame's; the renderer's may be less

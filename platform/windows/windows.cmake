@@ -21,8 +21,10 @@ add_library(pravelon_windows STATIC
   platform/windows/main_window_frame.cpp
   platform/windows/main_window_paint.cpp
   platform/windows/main_window_procedure.cpp
+  platform/windows/main_window_settings.cpp
   platform/windows/message_box.cpp
   platform/windows/pointer.cpp
+  platform/windows/system_colours.cpp
   platform/windows/windows_backend.cpp
   platform/windows/work_area.cpp)
 target_link_libraries(pravelon_windows PUBLIC pravelon_windows_system pravelon_platform user32 gdi32 kernel32)
