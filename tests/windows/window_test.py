@@ -26,13 +26,14 @@ import screen  # noqa: E402
 import window_look  # noqa: E402
 from window_look import button_centre, focus_mark  # noqa: E402
 from main_window import (BLACK, BUTTON, BUTTON_FACE, LIGHT_BOX, MAIN_TITLE,  # noqa: E402
-                         MAIN_TITLE_PATTERN, NOTES)
+                         MAIN_TITLE_PATTERN, NOTES, PLAIN_AREAS, WINDOW)
 from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
 DPI_CHANGE = None  # the program whose window is told that its DPI changed
 PROBE = None  # the program that asks the main window to close and tells its rectangle
+HIGH_CONTRAST = None  # the program told whether high contrast is on from the registry
 # The title of the platform's report of an error that no handler takes.
 UNHANDLED_ERROR_TITLE = "Pravelon"
 PREFIXES = None  # the folder of the template prefix and the tests' own
@@ -143,13 +144,15 @@ class WineDisplay(screen.VirtualDisplay):
         self.end_wine()
         return super().__exit__(*exc)
 
-    def probe(self, command):
-        """What the probe program prints of the main window (main_window_probe.cpp)."""
-        result = subprocess.run(["wine", PROBE, command], env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
+    def probe(self, *command):
+        """What the probe program does to the main window or prints of it
+        (main_window_probe.cpp)."""
+        result = subprocess.run(["wine", PROBE] + list(command), env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=START_TIMEOUT)
         if result.returncode != 0:
             raise AssertionError("main_window_probe %s failed with status %d: %s" % (
-                command, result.returncode, result.stdout.decode(errors="replace")))
+                " ".join(command), result.returncode, result.stdout.decode(errors="replace")))
         return result.stdout.decode(errors="replace")
 
     def window_rect(self):
@@ -159,14 +162,31 @@ class WineDisplay(screen.VirtualDisplay):
         numbers = [int(word) for word in words if word.lstrip("-").isdigit()]
         return numbers[0:4], numbers[4:6], numbers[6], numbers[7:11]
 
-    def set_registry_value(self, key, name, kind, data):
-        """A value of the prefix's registry, read by programs started after."""
+    def set_registry_value(self, key, name, kind, data, end_wine=True):
+        """A value of the prefix's registry, read by programs started after (and by those
+        running, where they read it again: then Wine is not ended)."""
         command = ["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"]
         result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
         if result.returncode != 0:
             raise AssertionError("%s failed with status %d: %s" % (
                 command, result.returncode, result.stdout.decode(errors="replace")))
+        if end_wine:
+            self.end_wine()
+
+    def import_registry(self, lines):
+        """Values of the prefix's registry, written as regedit reads them, for programs started
+        after."""
+        path = os.path.join(self.scratch, "settings.reg")
+        with open(path, "w", encoding="utf-16") as file:
+            file.write("Windows Registry Editor Version 5.00\r\n\r\n" + "\r\n".join(lines)
+                       + "\r\n")
+        result = subprocess.run(["wine", "regedit", "/S", path], env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=START_TIMEOUT)
+        if result.returncode != 0:
+            raise AssertionError("regedit failed with status %d: %s" % (
+                result.returncode, result.stdout.decode(errors="replace")))
         self.end_wine()
 
     def set_logical_dpi(self, dpi):
@@ -532,6 +552,108 @@ class FirstActivationAfterABox(unittest.TestCase):
                 self.assertEqual(ended(process), 0)
 
 
+def luminance(colour):
+    """The relative luminance of an sRGB colour (WCAG 2)."""
+    def linear(value):
+        c = value / 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(v) for v in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_ratio(a, b):
+    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+HIGH_CONTRAST_KEY = r"[HKEY_CURRENT_USER\Control Panel\Accessibility\HighContrast]"
+# A scheme as the user sets it (HKCU\Control Panel\Colors): yellow text on black, cyan on the
+# black buttons. SetSysColors' indexes and RRGGBB for the change while the window shows.
+YELLOW_ON_BLACK = [r"[HKEY_CURRENT_USER\Control Panel\Colors]", '"Window"="0 0 0"',
+                   '"WindowText"="255 255 0"', '"ButtonFace"="0 0 0"', '"ButtonText"="0 255 255"',
+                   '"ButtonHilight"="255 255 255"', '"ButtonLight"="192 192 192"',
+                   '"ButtonShadow"="128 128 128"', '"ButtonDkShadow"="255 255 255"']
+WHITE_ON_NAVY = ["5=000080", "8=FFFFFF"]  # COLOR_WINDOW, COLOR_WINDOWTEXT
+
+
+class HighContrast(unittest.TestCase):
+    """The user's high-contrast colours: the window is painted in them while high contrast is
+    on, follows them while it shows, and keeps the design while it is off."""
+
+    def colours_shown(self, display, window):
+        """The window's surface (a plain area), the commonest other colour in the notes box
+        (its text) and the colour in the middle of the button's face left of its icon."""
+        picture = display.capture(window)
+        surface = picture.at(*pixel_rect(PLAIN_AREAS[0])[:2])
+        counts = {}
+        for _, _, colour in picture.region(inset(pixel_rect(NOTES), 4)):
+            counts[colour] = counts.get(colour, 0) + 1
+        box = max(counts, key=counts.get)
+        text = max((c for c in counts if c != box), key=counts.get, default=box)
+        x, y, _, height = pixel_rect(BUTTON)
+        return picture, surface, box, text, picture.at(x + 6, y + height // 2)
+
+    def wait_for_colours(self, display, window, surface, text, face, what):
+        def shown():
+            try:
+                picture, *seen = self.colours_shown(display, window)
+            except subprocess.CalledProcessError:
+                return None  # the window is being painted again
+            return (picture, seen) if seen == [surface, surface, text, face] else None
+        try:
+            return wait_until(shown, START_TIMEOUT, what)
+        except AssertionError as error:
+            raise AssertionError("%s (seen: surface, notes box, text, button face %s)"
+                                 % (error, self.colours_shown(display, window)[1:])) from None
+
+    def test_painted_in_the_users_colours_at_start_and_while_the_window_shows(self):
+        with WineDisplay() as display:
+            display.import_registry(YELLOW_ON_BLACK + ["", HIGH_CONTRAST_KEY, '"Flags"="127"'])
+            process = display.start(HIGH_CONTRAST)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            picture, (surface, _, text, _) = self.wait_for_colours(
+                display, window, (0, 0, 0), (255, 255, 0), (0, 0, 0), "the scheme's colours")
+            display.save(window, "pravelon-windows-high-contrast")
+            self.assertGreaterEqual(contrast_ratio(surface, text), 7.0)
+            notes = inset(pixel_rect(NOTES), 2)
+            rows = sorted({y for _, y, colour in picture.region(notes) if colour == text})
+            self.assertEqual(len(text_lines(rows)), 8, "lines of notes in the scheme's text")
+
+            # The user changes the scheme's colours: the window follows.
+            display.probe("syscolors", *WHITE_ON_NAVY)
+            _, (surface, _, text, _) = self.wait_for_colours(
+                display, window, (0, 0, 128), (255, 255, 255), (0, 0, 0),
+                "the changed colours")
+            display.save(window, "pravelon-windows-high-contrast-changed")
+            self.assertGreaterEqual(contrast_ratio(surface, text), 7.0)
+
+            # High contrast off, then on again.
+            for flags, expected in (("126", (WINDOW, LIGHT_BOX, BUTTON_FACE)),
+                                    ("127", ((0, 0, 128), (0, 0, 128), (0, 0, 0)))):
+                display.set_registry_value(r"HKCU\Control Panel\Accessibility\HighContrast",
+                                           "Flags", "REG_SZ", flags, end_wine=False)
+                display.probe("settingchange")
+                surface, box, face = expected
+                def looks():
+                    _, *seen = self.colours_shown(display, window)
+                    return seen[0] == surface and seen[1] == box and seen[3] == face
+                wait_until(looks, START_TIMEOUT, "the look with the flags %s" % flags)
+            display.xdotool("key", "--window", window, "Return")
+            self.assertEqual(ended(process), 0)
+
+    def test_off_the_design_stays_whatever_the_system_colours(self):
+        # The real program: Wine never says high contrast is on.
+        with WineDisplay() as display:
+            display.import_registry(YELLOW_ON_BLACK)
+            process = display.start(PROGRAM)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            wait_until(lambda: notes_shown(display, window), START_TIMEOUT, "the notes")
+            _, surface, box, _, face = self.colours_shown(display, window)
+            self.assertEqual((surface, box, face), (WINDOW, LIGHT_BOX, BUTTON_FACE))
+            display.xdotool("key", "--window", window, "Return")
+            self.assertEqual(ended(process), 0)
+
+
 class CloseRequestWhileABoxIsUp(unittest.TestCase):
     """The close request the task manager sends (WM_CLOSE) reaches the main window while the
     error routine's box is up: the window ends and the box it owns with it, which closes the
@@ -566,10 +688,11 @@ class CloseRequestWhileABoxIsUp(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE, PROBE
+    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE, PROBE, HIGH_CONTRAST
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
     DPI_CHANGE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_dpi_change.exe")
     PROBE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_main_window_probe.exe")
+    HIGH_CONTRAST = os.path.join(os.path.dirname(ERRORBOX), "pravelon_high_contrast.exe")
     PREFIXES = prefixes_for(PROGRAM)
     prepare_template()
     unittest.main(argv=argv, verbosity=2)
