@@ -3,7 +3,7 @@
 // edges and lines, the button's face and text); the pictures keep theirs.
 #pragma once
 
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
-#include "platform/drawing/form.h"
 #include "platform/drawing/palette.h"
+#include "platform/form.h"
 
 #include <functional>
 #include <map>

@@ -60,6 +60,9 @@ MainWindow::MainWindow(HINSTANCE instance, const FormDescription& form) : form_(
     highContrast_ = highContrastPalette(systemColours());
     const PixelRect workArea = workAreaOfWindow(window_);
     layOut(dpiOfWindow(window_), workArea);
+    // The button's place in the table is the same at every DPI: a press goes on through a
+    // change of DPI.
+    button_ = ButtonBehaviour(renderer_->find(form_.clickControl));
     fitToClientArea(nullptr, workArea);
 }
 
@@ -88,7 +91,6 @@ void MainWindow::layOut(int monitorDpi, const PixelRect& workArea) {
         form_, dpi,
         [this](ImageId id, int width, int height) { return pictures_.get(id, width, height); },
         highContrast_);
-    button_ = renderer_->find(form_.clickControl);
     canvas_.resize(renderer_->clientWidth(), renderer_->clientHeight());
     invalidate();
 }
