@@ -78,8 +78,11 @@ MainWindow::~MainWindow() {
 
 void MainWindow::layOut(int monitorDpi, const PixelRect& workArea) {
     monitorDpi_ = monitorDpi;
-    const int dpi = fittingDpi(form_.clientWidth, form_.clientHeight, monitorDpi,
-                               frameAround(Style, ExStyle, monitorDpi), workArea);
+    drawAt(fittingDpi(form_.clientWidth, form_.clientHeight, monitorDpi,
+                      frameAround(Style, ExStyle, monitorDpi), workArea));
+}
+
+void MainWindow::drawAt(int dpi) {
     if (renderer_ && renderer_->dpi() != dpi) {
         // The pictures and fonts of the old size are not drawn again: they go before the new
         // ones are made.

@@ -89,6 +89,8 @@ class MainWindow {
     // The renderer at the monitor's DPI, or where the window would not fit the work area at
     // it, at the largest DPI at which it does (window_fit.h).
     void layOut(int monitorDpi, const PixelRect& workArea);
+    // The renderer at that DPI, in the colours of the moment.
+    void drawAt(int dpi);
     void fitToClientArea(const POINT* topLeft, const PixelRect& workArea);
     // The input handed to the button's behaviour: its look drawn, the pointer captured while it
     // holds a press, a click run.

@@ -36,6 +36,11 @@ void MainWindow::fitAgain() {
     if (window_ == nullptr) {
         return;
     }
+    if (IsIconic(window_)) {
+        // Minimised, it has no place of its own to fit: the new colours at the size it has.
+        drawAt(renderer_->dpi());
+        return;
+    }
     RECT outer{};
     GetWindowRect(window_, &outer);
     const PixelRect workArea = workAreaAt(outer);
