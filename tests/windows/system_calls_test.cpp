@@ -182,6 +182,26 @@ TEST_F(WindowsSystemTest, TextThatIsNoDateIsATypeMismatch) {
     EXPECT_EQ(errorOf([] { NumeroData(platform::Variant(Text(u"xyz"))); }), 13);
 }
 
+// What goes wrong when the date is written in the back end's regional settings, read back and
+// turned into the start-up's year-month-day number; empty when nothing does. `text` is what
+// was written.
+std::string roundTripProblem(RealSystemBackend& system, const DateCase& c, Text& text) {
+    const Date date = platform::makeDate(c.date, c.time);
+    try {
+        text = system.dateToText(date);
+        if (system.dateFromText(text) != platform::dateOnly(date)) {
+            return "read back as another day";
+        }
+        if (NumeroData(platform::Variant(date)) !=
+            c.date.year * 10000 + c.date.month * 100 + c.date.day) {
+            return "NumeroData gives another day";
+        }
+    } catch (const platform::RuntimeError& error) {
+        return "error " + std::to_string(error.number());
+    }
+    return {};
+}
+
 std::vector<std::wstring> systemLocaleNames() {
     std::vector<std::wstring> names;
     EnumSystemLocalesEx(
@@ -223,20 +243,8 @@ TEST_F(WindowsSystemTest, EveryLocaleReadsBackTheDatesItWrites) {
         system.locale = lcid;
         bool localeFailed = false;
         for (const DateCase& c : cases) {
-            const Date date = platform::makeDate(c.date, c.time);
             Text text;
-            std::string problem;
-            try {
-                text = platform::windows::dateToText(date, lcid);
-                if (platform::windows::dateFromText(text, lcid) != platform::dateOnly(date)) {
-                    problem = "read back as another day";
-                } else if (NumeroData(platform::Variant(date)) !=
-                           c.date.year * 10000 + c.date.month * 100 + c.date.day) {
-                    problem = "NumeroData gives another day";
-                }
-            } catch (const platform::RuntimeError& error) {
-                problem = "error " + std::to_string(error.number());
-            }
+            const std::string problem = roundTripProblem(system, c, text);
             if (!problem.empty()) {
                 failures << utf8Of(name) << " (" << utf8Of(picture) << "): \""
                          << platform::toUtf8(text) << "\" " << problem << "\n";
@@ -366,21 +374,8 @@ TEST_F(WindowsSystemTest, UserDateFormatsReadBackTheDatesTheyWrite) {
             if (f.twoDigitYears && (c.date.year < 1930 || c.date.year > 2029)) {
                 continue; // two digits name a year of 1930..2029 only
             }
-            const Date date = platform::makeDate(c.date, c.time);
             Text text;
-            std::string problem;
-            try {
-                text = platform::windows::dateToText(date, *system.settings);
-                if (platform::windows::dateFromText(text, *system.settings) !=
-                    platform::dateOnly(date)) {
-                    problem = "read back as another day";
-                } else if (NumeroData(platform::Variant(date)) !=
-                           c.date.year * 10000 + c.date.month * 100 + c.date.day) {
-                    problem = "NumeroData gives another day";
-                }
-            } catch (const platform::RuntimeError& error) {
-                problem = "error " + std::to_string(error.number());
-            }
+            const std::string problem = roundTripProblem(system, c, text);
             if (!problem.empty()) {
                 failures << platform::toUtf8(f.shortDate) << ": \"" << platform::toUtf8(text)
                          << "\" " << problem << "\n";
