@@ -306,6 +306,11 @@ TEST(DatePatterns, RegionalTextsReadByTheirPatterns) {
          u"gioved\u00EC 24 dicembre 2026 d.C.",
          {2026, 12, 24}},
         {u"ddd d MMM yyyy", u"H:mm:ss", italian, u"gio 1 gen 100", {100, 1, 1}},
+        // Quotes the system may write where the picture's text is empty or quoted.
+        {u"''d''/M/yyyy", u"H:mm:ss", none, u"'5'/1/2026", {2026, 1, 5}},
+        {u"''d''/M/yyyy", u"H:mm:ss", none, u"5/1/2026", {2026, 1, 5}},
+        // Letters of the time in a date picture are text.
+        {u"d/M/yyyy hrs", u"H:mm:ss", none, u"25/12/2026 hrs", {2026, 12, 25}},
         // Years without century fall in 1930..2029.
         {u"d/M/yy", u"H:mm:ss", none, u"1/1/30", {1930, 1, 1}},
         {u"d/M/yy", u"H:mm:ss", none, u"31/12/29", {2029, 12, 31}},
