@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -34,7 +35,9 @@
 #include "platform/linux/drawing.h"
 #include "platform/linux/form_window.h"
 #include "platform/linux/program_pointer.h"
+#include "platform/linux/run_loop.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_events.h"
 #include "platform/linux/xft_canvas.h"
 #include "tests/support/button_cases.h"
 
@@ -459,6 +462,44 @@ TEST_F(OnDisplay, TheWindowPlaysTheButtonTableFromItsXEvents) {
             owner_.clicks = 0;
         }
     }
+}
+
+// The X connection as the run loop's source: each event goes to its window's handler, the
+// KeymapNotify that names no window to the window whose FocusIn it follows, the rest elsewhere.
+TEST_F(OnDisplay, TheConnectionHandsEachEventToItsWindowAndTheKeymapToTheFocusedOne) {
+    Display* display = connection_.display;
+    const auto window = makeWindow();
+    XSelectInput(display, window->id(), StructureNotifyMask | FocusChangeMask | KeymapStateMask);
+    std::vector<int> mine;
+    std::vector<int> others;
+    platform::linux_backend::X11EventSource events(display);
+    events.route(window->id(), [&](const XEvent& event) {
+        mine.push_back(event.type);
+        if (event.type == MapNotify) {
+            XSetInputFocus(display, window->id(), RevertToParent, CurrentTime);
+        }
+        if (event.type == KeymapNotify) {
+            EXPECT_EQ(event.xkeymap.window, window->id());
+        }
+    });
+    events.routeOthers([&](const XEvent& event) { others.push_back(event.type); });
+    platform::linux_backend::RunLoop loop;
+    loop.add(events);
+    XMapWindow(display, window->id());
+    auto came = [](const std::vector<int>& types, int type) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    ASSERT_TRUE(loop.run([&] { return came(mine, KeymapNotify) || came(others, KeymapNotify); }));
+    ASSERT_TRUE(came(mine, KeymapNotify)) << "the keymap went elsewhere";
+    const auto focus = std::find(mine.begin(), mine.end(), FocusIn);
+    ASSERT_NE(focus, mine.end());
+    EXPECT_EQ(std::next(focus), std::find(mine.begin(), mine.end(), KeymapNotify));
+
+    // Once unrouted, its events are the others'.
+    events.unroute(window->id());
+    XUnmapWindow(display, window->id());
+    ASSERT_TRUE(loop.run([&] { return came(others, UnmapNotify); }));
+    loop.remove(events);
 }
 
 // Keys that close rather than click: Alt+F4 on every window, Escape on a box; none while the
