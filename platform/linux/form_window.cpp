@@ -13,7 +13,7 @@ namespace {
 
 constexpr long WindowEvents = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                               ButtonReleaseMask | Button1MotionMask | StructureNotifyMask |
-                              FocusChangeMask | KeymapStateMask;
+                              FocusChangeMask | KeymapStateMask | PropertyChangeMask;
 
 KeySym keySymbol(const XKeyEvent& event) {
     XKeyEvent key = event;
@@ -32,6 +32,27 @@ ButtonKey buttonKey(KeySym symbol) {
     }
 }
 
+unsigned long pixelOf(const X11Connection& connection, Rgb colour) {
+    const XRenderColor value{static_cast<unsigned short>(colour.red * 257),
+                             static_cast<unsigned short>(colour.green * 257),
+                             static_cast<unsigned short>(colour.blue * 257), 0xffff};
+    // On a true-colour screen the pixel is reckoned here, without asking the server.
+    XftColor allocated{};
+    XftColorAllocValue(connection.display, DefaultVisual(connection.display, connection.screen),
+                       DefaultColormap(connection.display, connection.screen), &value, &allocated);
+    return allocated.pixel;
+}
+
+std::unique_ptr<FormRenderer> makeRenderer(const FormDescription& form, int dpi,
+                                           const std::optional<Palette>& highContrast,
+                                           Drawing& drawing) {
+    PictureCache& images = drawing.pictures();
+    return std::make_unique<FormRenderer>(
+        form, dpi,
+        [&images](ImageId id, int width, int height) { return images.get(id, width, height); },
+        highContrast);
+}
+
 } // namespace
 
 FormWindow::FormWindow(const X11Connection& connection, Drawing& drawing,
@@ -39,10 +60,8 @@ FormWindow::FormWindow(const X11Connection& connection, Drawing& drawing,
                        const FormWindowPlacement& placement, Owner& owner)
     : display_(connection.display), atoms_(connection.atoms), accessibility_(accessibility),
       form_(form), owner_(owner), escapeCloses_(placement.escapeCloses) {
-    PictureCache& images = drawing.pictures();
-    renderer_ = std::make_unique<FormRenderer>(
-        form, connection.dpi,
-        [&images](ImageId id, int width, int height) { return images.get(id, width, height); });
+    renderer_ = makeRenderer(form, placement.dpi > 0 ? placement.dpi : connection.dpi,
+                             connection.highContrast, drawing);
     width_ = std::max(1, renderer_->clientWidth());
     height_ = std::max(1, renderer_->clientHeight());
     button_ = ButtonBehaviour(renderer_->find(form.clickControl));
@@ -62,15 +81,7 @@ void FormWindow::create(const X11Connection& connection, Drawing& drawing,
                         const FormWindowPlacement& placement) {
     const int screen = connection.screen;
     XSetWindowAttributes attributes{};
-    const Rgb background = form_.background;
-    const XRenderColor value{static_cast<unsigned short>(background.red * 257),
-                             static_cast<unsigned short>(background.green * 257),
-                             static_cast<unsigned short>(background.blue * 257), 0xffff};
-    // On a true-colour screen the pixel is reckoned here, without asking the server.
-    XftColor colour{};
-    XftColorAllocValue(display_, DefaultVisual(display_, screen), DefaultColormap(display_, screen),
-                       &value, &colour);
-    attributes.background_pixel = colour.pixel;
+    attributes.background_pixel = pixelOf(connection, renderer_->colours().window(form_));
     attributes.border_pixel = BlackPixel(display_, screen);
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = WindowEvents;
@@ -208,8 +219,13 @@ void FormWindow::onKeymapNotify(const XKeymapEvent& event) {
 }
 
 void FormWindow::onClientMessage(const XClientMessageEvent& event) {
-    if (isCloseRequest(event, atoms_) && owner_.takesInput()) {
+    if (!isCloseRequest(event, atoms_)) {
+        return;
+    }
+    if (owner_.takesInput()) {
         owner_.onCloseAsked();
+    } else {
+        owner_.onCloseAskedWhileHeld();
     }
 }
 
@@ -258,6 +274,30 @@ void FormWindow::redraw() {
         painted_ = state_;
     }
     present(0, 0, width_, height_);
+}
+
+bool FormWindow::relayout(const X11Connection& connection, Drawing& drawing, int dpi,
+                          const std::optional<Palette>& highContrast) {
+    auto renderer = makeRenderer(form_, dpi, highContrast, drawing);
+    const int width = std::max(1, renderer->clientWidth());
+    const int height = std::max(1, renderer->clientHeight());
+    if (width != width_ || height != height_) {
+        XErrorTrap trap(display_);
+        auto surface = drawing.surface(id_, width, height);
+        if (!surface->made() || trap.failed()) {
+            return false;
+        }
+        surface_ = std::move(surface);
+    }
+    renderer_ = std::move(renderer);
+    width_ = width;
+    height_ = height;
+    XSetWindowBackground(display_, id_, pixelOf(connection, renderer_->colours().window(form_)));
+    renderer_->paint(surface_->canvas(), state_);
+    painted_ = state_;
+    present(0, 0, width_, height_);
+    accessibility_.update(spokenId_, *renderer_, state_);
+    return true;
 }
 
 bool FormWindow::setCaption(TextView control, const Text& caption) {

@@ -14,6 +14,7 @@
 #include "platform/linux/x11_connection.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace platform::linux_backend {
@@ -25,6 +26,7 @@ struct FormWindowPlacement {
     int x = 0;
     int y = 0;
     bool escapeCloses = false; // Escape asks for the window to be closed, as Alt+F4 does
+    int dpi = 0;               // what it is drawn at; 0: the connection's
 };
 
 class FormWindow {
@@ -39,6 +41,9 @@ class FormWindow {
         virtual void onClicked() = 0;
         // The frame's close, Alt+F4, or Escape where it closes.
         virtual void onCloseAsked() = 0;
+        // The frame's close while the window takes no input: the window manager (or the system)
+        // closes it all the same.
+        virtual void onCloseAskedWhileHeld() {}
         // The window is gone (DestroyNotify).
         virtual void onDestroyed() = 0;
         virtual void onMapped() = 0;
@@ -61,6 +66,7 @@ class FormWindow {
     int width() const { return width_; }
     int height() const { return height_; }
     const FormDescription& form() const { return form_; }
+    const FormRenderer& renderer() const { return *renderer_; }
     // The look the button has now.
     bool buttonPressed() const { return state_.buttonPressed; }
 
@@ -72,6 +78,11 @@ class FormWindow {
     bool setCaption(TextView control, const Text& caption);
     // Another window takes the input (a message box): a press under way ends without a click.
     void cancelPress();
+    // Laid out and painted again at `dpi` in those colours (none: the design's): a new renderer
+    // and a surface of the new size; the window itself keeps its size until the caller resizes
+    // it. False, with everything as it was, where the server cannot make the new surface.
+    bool relayout(const X11Connection& connection, Drawing& drawing, int dpi,
+                  const std::optional<Palette>& highContrast);
 
   private:
     void create(const X11Connection& connection, Drawing& drawing,

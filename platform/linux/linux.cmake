@@ -1,6 +1,6 @@
 # The Linux back end (Xlib + Xft) and the programs built on it.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender fontconfig freetype2)
+pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender xrandr xinerama fontconfig freetype2)
 
 # The one run loop of the Linux back ends (run_loop.h): X11 and Wayland alike link it.
 add_library(pravelon_run_loop STATIC platform/linux/run_loop.cpp)
@@ -18,12 +18,16 @@ add_library(pravelon_linux STATIC
   platform/linux/main_window.cpp
   platform/linux/message_box_window.cpp
   platform/linux/program_pointer.cpp
+  platform/linux/window_fitting.cpp
   platform/linux/window_properties.cpp
+  platform/linux/work_area.cpp
   platform/linux/x11_backend.cpp
   platform/linux/x11_connection.cpp
   platform/linux/x11_events.cpp
   platform/linux/xft_canvas.cpp
-  platform/linux/xft_fonts.cpp)
+  platform/linux/xft_fonts.cpp
+  platform/linux/xsettings.cpp
+  platform/linux/xsettings_watch.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_run_loop PkgConfig::PRAVELON_X11)
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)

@@ -1,26 +1,40 @@
 #include "platform/linux/main_window.h"
 
+#include "platform/linux/window_fitting.h"
 #include "platform/runtime/runtime.h"
 
 namespace platform::linux_backend {
 
 MainWindow::MainWindow(const X11Connection& connection, Drawing& drawing,
-                       AtspiBridge& accessibility, const FormDescription& form, int left, int top)
-    : x_(connection),
-      window_(std::make_unique<FormWindow>(connection, drawing, accessibility, form,
-                                           FormWindowPlacement{form.caption, 0, false, left, top},
-                                           static_cast<Owner&>(*this))) {}
+                       AtspiBridge& accessibility, const FormDescription& form, int left, int top,
+                       int dpi)
+    : x_(connection), drawing_(drawing),
+      window_(std::make_unique<FormWindow>(
+          connection, drawing, accessibility, form,
+          FormWindowPlacement{form.caption, 0, false, left, top, false, dpi},
+          static_cast<Owner&>(*this))) {}
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::handle(const XEvent& event) {
+    if (event.type == PropertyNotify && changesTheFit(event.xproperty, x_, window_->id())) {
+        refit(); // the window manager has said what frame it gives the window
+        return;
+    }
     window_->handle(event);
+}
+
+void MainWindow::refit() {
+    fitToWorkArea(*window_, x_, drawing_, mapped_ && x_.windowManagerRunning());
 }
 
 void MainWindow::onMapped() {
     const bool first = !everMapped_;
     mapped_ = true;
     everMapped_ = true;
+    if (first) {
+        refit(); // now that the window manager has framed and placed it
+    }
     if (!x_.windowManagerRunning()) {
         // No one else gives the focus: the window takes it, and is active.
         XSetInputFocus(x_.display, window_->id(), RevertToParent, CurrentTime);

@@ -14,11 +14,11 @@ namespace platform::linux_backend {
 
 class MainWindow : private FormWindow::Owner {
   public:
-    // Made centred at (left, top) and painted, not yet shown; raises run-time error 7 when the
+    // Made at (left, top) at `dpi` and painted, not yet shown; raises run-time error 7 when the
     // server cannot make it.
     // Screen readers are told of it through `accessibility`.
     MainWindow(const X11Connection& connection, Drawing& drawing, AtspiBridge& accessibility,
-               const FormDescription& form, int left, int top);
+               const FormDescription& form, int left, int top, int dpi);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
@@ -38,6 +38,9 @@ class MainWindow : private FormWindow::Owner {
     void repaint();
     // False when the window has no such control.
     bool setCaption(TextView control, const Text& caption);
+    // Lays the window out again at the desktop's DPI and colours, fitted to its monitor's work
+    // area (window_fitting.h), after any of them changed.
+    void refit();
 
     // A message box of the program holds the input until it closes.
     void boxOpened();
@@ -52,6 +55,9 @@ class MainWindow : private FormWindow::Owner {
     bool takesInput() const override { return boxesOpen_ == 0; }
     void onClicked() override;
     void onCloseAsked() override { closed_ = true; }
+    // The window manager closes the window while a box is up: the box goes with it
+    // (X11Backend::messageBox).
+    void onCloseAskedWhileHeld() override { closed_ = true; }
     void onDestroyed() override { closed_ = true; }
     void onMapped() override;
     void onUnmapped() override { mapped_ = false; }
@@ -66,6 +72,7 @@ class MainWindow : private FormWindow::Owner {
     void requestActivation() const;
 
     const X11Connection& x_;
+    Drawing& drawing_;
     std::unique_ptr<FormWindow> window_;
     bool mapped_ = false;
     bool everMapped_ = false;

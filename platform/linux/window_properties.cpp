@@ -83,6 +83,18 @@ void setClientMachine(Display* display, Window window) {
 
 } // namespace
 
+void setFixedSizeHints(Display* display, Window window, int x, int y, int width, int height) {
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+    size->x = x;
+    size->y = y;
+    size->width = size->min_width = size->max_width = width;
+    size->height = size->min_height = size->max_height = height;
+    size->win_gravity = CenterGravity;
+    XSetWMNormalHints(display, window, size);
+    XFree(size);
+}
+
 void setWindowProperties(const X11Connection& connection, PictureCache& images, Window window,
                          const WindowProperties& properties) {
     Display* display = connection.display;
@@ -93,15 +105,8 @@ void setWindowProperties(const X11Connection& connection, PictureCache& images, 
     XClassHint classHint{const_cast<char*>("pravelon"), const_cast<char*>("Pravelon")};
     XSetClassHint(display, window, &classHint);
 
-    XSizeHints* size = XAllocSizeHints();
-    size->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
-    size->x = properties.x;
-    size->y = properties.y;
-    size->width = size->min_width = size->max_width = properties.width;
-    size->height = size->min_height = size->max_height = properties.height;
-    size->win_gravity = CenterGravity;
-    XSetWMNormalHints(display, window, size);
-    XFree(size);
+    setFixedSizeHints(display, window, properties.x, properties.y, properties.width,
+                      properties.height);
 
     XWMHints* hints = XAllocWMHints();
     hints->flags = InputHint | StateHint;

@@ -21,6 +21,10 @@ struct WindowProperties {
     int height = 0;
 };
 
+// The window's place and its one size (the least and the most it may be); the frame keeps the
+// client's centre where it would be without it.
+void setFixedSizeHints(Display* display, Window window, int x, int y, int width, int height);
+
 void setWindowProperties(const X11Connection& connection, PictureCache& images, Window window,
                          const WindowProperties& properties);
 

@@ -7,8 +7,11 @@
 #include "platform/linux/linux_system.h"
 #include "platform/linux/main_window.h"
 #include "platform/linux/message_box_window.h"
+#include "platform/linux/window_fitting.h"
+#include "platform/linux/work_area.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_events.h"
+#include "platform/linux/xsettings_watch.h"
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
@@ -50,6 +53,7 @@ void X11Backend::closeDisplay() {
         return;
     }
     main_.reset();
+    settings_.reset();
     loop_.remove(*accessibilityEvents_);
     loop_.remove(*events_);
     accessibilityEvents_.reset();
@@ -81,16 +85,39 @@ bool X11Backend::connect() {
     drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
     accessibility_ = std::make_unique<AtspiBridge>(x_->display, x_->root);
     events_ = std::make_unique<X11EventSource>(x_->display);
-    events_->routeOthers([this](const XEvent& event) {
-        if (event.type == PropertyNotify) {
-            accessibility_->rootPropertyChanged(event.xproperty);
-        }
-    });
+    events_->routeOthers([this](const XEvent& event) { handleOther(event); });
+    settings_ = std::make_unique<XSettingsWatch>(*x_);
+    followDesktop();
     accessibilityEvents_ = std::make_unique<AtspiEventSource>(*accessibility_);
     loop_.add(*events_);
     loop_.add(*accessibilityEvents_);
     XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
     return true;
+}
+
+void X11Backend::handleOther(const XEvent& event) {
+    if (bool changed = false; settings_->handle(event, changed)) {
+        if (changed) {
+            followDesktop();
+        }
+        return;
+    }
+    if (event.type != PropertyNotify) {
+        return;
+    }
+    accessibility_->rootPropertyChanged(event.xproperty);
+    if (main_ && changesTheFit(event.xproperty, *x_, main_->id())) {
+        main_->refit(); // the work area
+    }
+}
+
+void X11Backend::followDesktop() {
+    const DesktopLook& look = settings_->look();
+    x_->dpi = x_->readDpi(look.dpi);
+    x_->highContrast = look.highContrast;
+    if (main_) {
+        main_->refit();
+    }
 }
 
 bool X11Backend::runLoop(const std::function<bool()>& finished,
@@ -126,6 +153,7 @@ void X11Backend::messageBox(const Text& text, std::int32_t style, const Text& ti
     }
     applyPointer(true);
     bool boxWasActive = false;
+    const bool owned = main_ != nullptr;
     try {
         MessageBoxWindow box(*x_, *drawing_, *accessibility_, *events_, text, style, title,
                              main_ ? &main_->window() : nullptr, main_ && main_->mapped());
@@ -133,13 +161,19 @@ void X11Backend::messageBox(const Text& text, std::int32_t style, const Text& ti
             main_->boxOpened();
         }
         box.show();
-        runLoop([&box] { return box.answered(); });
+        // Until it is answered, or its owner goes (destroyed, or closed by the window manager),
+        // which takes the box with it.
+        runLoop([&box, owned, this] { return box.answered() || (owned && !main_); });
         boxWasActive = box.wasActive();
     } catch (const RuntimeError&) {
         // No box can be made (no font to write it in, or the server refused its window): the
         // user is told all the same.
         writeBoxToStandardError(text, title);
         return;
+    }
+    if (owned && !main_) {
+        // No window of the program is left: it ends as one that reported an error.
+        terminate(ExitStatus::EndedByError);
     }
     if (main_) {
         main_->boxClosed(boxWasActive);
@@ -190,12 +224,15 @@ std::uint32_t X11Backend::windowsDirectoryA(char* buffer, std::uint32_t size) {
 void X11Backend::loadForm(const FormDescription& form) {
     // A broken picture fails the load before any window exists.
     drawing_->pictures().preload(form);
-    // Centred on the screen; the frame's gravity keeps the client's centre there.
-    const FormRenderer measure(form, x_->dpi);
-    const int left = (x_->screenWidth() - measure.clientWidth()) / 2;
-    const int top = (x_->screenHeight() - measure.clientHeight()) / 2;
-    main_ = std::make_unique<MainWindow>(*x_, *drawing_, *accessibility_, form, std::max(0, left),
-                                         std::max(0, top));
+    // Centred in the work area, at the largest DPI up to the desktop's at which it fits there;
+    // the frame's gravity keeps the client's centre in place. Once the window manager has said
+    // what frame it gives the window, the window is fitted again with it.
+    const FirstPlace place = firstPlace(*x_, form);
+    main_ = std::make_unique<MainWindow>(*x_, *drawing_, *accessibility_, form, place.x, place.y,
+                                         place.look.dpi);
+    if (x_->windowManagerRunning()) {
+        requestFrameExtents(*x_, main_->id());
+    }
     // Once the window is closed, the back end lets go of it.
     events_->route(main_->id(), [this](const XEvent& event) {
         main_->handle(event);

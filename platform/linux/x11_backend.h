@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+union _XEvent; // Xlib's XEvent
+
 namespace platform::linux_backend {
 
 struct X11Connection;
@@ -31,6 +33,7 @@ class MainWindow;
 class AtspiBridge;
 class AtspiEventSource;
 class X11EventSource;
+class XSettingsWatch;
 
 class X11Backend : public Backend {
   public:
@@ -69,6 +72,10 @@ class X11Backend : public Backend {
     // The pointer last set, on the main window; waiting, before the program waits for events.
     void applyPointer(bool waiting = false);
     void closeDisplay();
+    // The desktop's DPI and colours as its settings say now; the main window follows them.
+    void followDesktop();
+    // An event for no window of the program's: the settings' owner's, the root window's.
+    void handleOther(const _XEvent& event);
     // The loop until `finished`, or until `until` passes; a wait that fails ends the program.
     bool runLoop(const std::function<bool()>& finished,
                  std::optional<LoopClock::time_point> until = std::nullopt);
@@ -77,6 +84,7 @@ class X11Backend : public Backend {
     std::unique_ptr<Drawing> drawing_;
     // What screen readers are told; asleep until the first paint (atspi_bridge.h).
     std::unique_ptr<AtspiBridge> accessibility_;
+    std::unique_ptr<XSettingsWatch> settings_;
     RunLoop loop_;
     std::unique_ptr<X11EventSource> events_;
     std::unique_ptr<AtspiEventSource> accessibilityEvents_;

@@ -130,13 +130,15 @@ void X11Connection::close() {
     }
 }
 
-int X11Connection::readDpi() const {
+int X11Connection::readDpi(std::optional<int> desktopDpi) const {
     std::optional<std::string_view> override;
     if (const char* value = std::getenv("PRAVELON_DPI"); value != nullptr && *value != 0) {
         override = value;
     }
     std::optional<std::string> xftDpi;
-    if (const char* resources = XResourceManagerString(display); resources != nullptr) {
+    if (desktopDpi) {
+        xftDpi = std::to_string(*desktopDpi);
+    } else if (const char* resources = XResourceManagerString(display); resources != nullptr) {
         XrmInitialize();
         if (XrmDatabase database = XrmGetStringDatabase(resources); database != nullptr) {
             char* type = nullptr;

@@ -2,6 +2,10 @@
 // reads from the server (the DPI, whether a window manager runs).
 #pragma once
 
+#include "platform/drawing/palette.h"
+
+#include <optional>
+
 #include <X11/Xlib.h>
 
 namespace platform::linux_backend {
@@ -56,7 +60,10 @@ struct X11Connection {
     Display* display = nullptr;
     int screen = 0;
     Window root = 0;
+    // What the desktop asks windows to be drawn at: its DPI and, where it asks for high
+    // contrast, the colours (window_fitting.h); followed while the program runs.
     int dpi = 96;
+    std::optional<Palette> highContrast;
     X11Atoms atoms;
 
     // The display named by DISPLAY; false when there is none.
@@ -68,8 +75,9 @@ struct X11Connection {
     // Whether an EWMH window manager runs (it then gives the focus and draws the frame).
     bool windowManagerRunning() const;
 
-  private:
-    int readDpi() const;
+    // The DPI to draw at: PRAVELON_DPI where it is set, else the desktop's setting (XSETTINGS'
+    // Xft/DPI) where there is one, else the Xft.dpi resource, else the screen's own.
+    int readDpi(std::optional<int> desktopDpi = std::nullopt) const;
 };
 
 } // namespace platform::linux_backend

@@ -17,6 +17,10 @@ WHITE = (255, 255, 255)
 LIGHT = (223, 223, 223)
 
 
+# The notes' font: 11.25 points, 15 pixels at 96 DPI, in twips (20 to the point).
+NOTES_FONT_TWIPS = 225
+
+
 def scaled(pixels_at_96, dpi):
     """A length of the look at dpi, given in pixels at 96 DPI: rounded, at least one pixel."""
     return max(1, (2 * pixels_at_96 * dpi + 96) // 192)
@@ -27,10 +31,22 @@ def client_size(dpi):
 
 
 def notes_lines(picture, dpi):
-    """The lines of text in the notes box: runs of rows with dark pixels, a gap inside a line
-    (an accent over its letter) as wide as two pixels at 96 DPI scaled."""
+    """The lines of text in the notes box: runs of rows with dark pixels, where a run too short
+    to be a line (an accent standing over its capital) belongs to the line just below it. At
+    some DPIs the lines lie as close to each other as an accent to its letter."""
     box = inset(pixel_rect(NOTES, dpi), scaled(2, dpi))
-    return text_lines(picture.dark_rows(box), gap=scaled(2, dpi))
+    font = pixels(NOTES_FONT_TWIPS, dpi)
+    lines = []
+    pending = None
+    for run in text_lines(picture.dark_rows(box), gap=0):
+        if pending and run[0] - pending[1] <= scaled(3, dpi):
+            run = [pending[0], run[1]]
+        pending = None
+        if run[1] - run[0] + 1 < font / 3:
+            pending = run
+        else:
+            lines.append(run)
+    return lines + ([pending] if pending else [])
 
 
 def notes_shown(picture, dpi):
