@@ -346,7 +346,7 @@ class MainWindow(unittest.TestCase):
                             if readme.at(x + inside[0], y + inside[1]) != colour)
             saved = display.save(window, "pravelon-windows-96-large-screen")
             self.assertEqual(differing, 0, "pixels unlike the README's (picture: %s)" % saved)
-            display.xdotool("key", "--window", window, "Return")
+            press_return(display, True, window, MAIN_TITLE)
             self.assertEqual(ended(process), 0)
 
     def test_not_resizable_under_a_window_manager(self):
