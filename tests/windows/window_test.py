@@ -406,12 +406,18 @@ class MainWindow(unittest.TestCase):
             process = display.start(PROGRAM, {"LC_ALL": "ko_KR.UTF-8"})
             self.start_up_ends_by_the_button(display, process, "in Korean")
 
-    def test_starts_in_any_short_date_the_user_sets(self):
-        # Quoted text anywhere, eras, day and month names, any order and separator, no
-        # separator at all, two-digit years.
-        pictures = ["'Il' d/M/yyyy", "'Oggi' d/M/yyyy", "gg yyyy/MM/dd", "d/M/yyyy 'Oggi'",
-                    "dddd d MMMM yyyy", "d 'de' MMMM 'de' yyyy", "''d''.M.''yyyy''",
-                    "'L''anno' yyyy, d/M", "yyyy/d/M", "yyyyMMdd", "d.M.yy"]
+    def test_starts_in_any_short_date_with_quoted_text_or_an_era(self):
+        self.starts_in_each_short_date(["'Il' d/M/yyyy", "'Oggi' d/M/yyyy", "gg yyyy/MM/dd",
+                                        "d/M/yyyy 'Oggi'", "d 'de' MMMM 'de' yyyy",
+                                        "''d''.M.''yyyy''", "'L''anno' yyyy, d/M"])
+
+    def test_starts_in_any_short_date_with_names_orders_and_separators(self):
+        # Day and month names, any order and separator, none at all, two-digit years.
+        self.starts_in_each_short_date(["dddd d MMMM yyyy", "yyyy/d/M", "yyyyMMdd", "d.M.yy"])
+
+    def starts_in_each_short_date(self, pictures):
+        """The short date of the user's regional settings set to each picture in turn, in a
+        prefix of its own."""
         for picture in pictures:
             with self.subTest(picture=picture), WineDisplay() as display:
                 display.set_short_date(picture)
