@@ -353,6 +353,10 @@ TEST_F(WindowsSystemTest, UserDateFormatsReadBackTheDatesTheyWrite) {
         {Italian, u"d \u00B7 M \u00B7 yyyy", u"HH:mm:ss", false},
         {Italian, u"yyyyMMdd", u"HH:mm:ss", false},
         {Italian, u"d/M/yyyy hrs", u"H:mm:ss", false},
+        // Other languages' names: genitive months in Russian, weekdays in Japanese.
+        {0x0419, u"d MMMM yyyy '\u0433.'", u"H:mm:ss", false},
+        {0x0411, u"yyyy'\u5E74'M'\u6708'd'\u65E5' dddd", u"H:mm:ss", false},
+        {0x0407, u"ddd, dd. MMM yy", u"HH:mm 'Uhr'", true},
         {Italian, u"MMMM-dd-yy", u"H:mm:ss", true},
         {Italian, u"d.M.yy", u"H:mm:ss", true},
     };
