@@ -23,13 +23,21 @@ void addField(DatePattern& pattern, DateField field, int width) {
 
 } // namespace
 
-DatePattern datePatternFromPicture(TextView picture) {
+namespace {
+
+enum class PictureKind { Date, Time };
+
+// A date picture knows d, M, y and g; a time picture h, H, m, s and t. Every other letter is
+// written as it stands, as the system's own formatting does.
+DatePattern patternFromPicture(TextView picture, PictureKind kind) {
+    const bool date = kind == PictureKind::Date;
     DatePattern pattern;
     std::size_t i = 0;
     while (i < picture.size()) {
         const char16_t c = picture[i];
         if (c == u'\'') {
-            // Quoted text up to the next lone quote; two quotes are one quote.
+            // Quoted text up to the next lone quote; two quotes inside are one quote ("''" alone
+            // is an empty quoted text, which writes nothing).
             Text quoted;
             ++i;
             while (i < picture.size()) {
@@ -44,7 +52,7 @@ DatePattern datePatternFromPicture(TextView picture) {
                 }
                 quoted += picture[i++];
             }
-            addLiteral(pattern, quoted.empty() ? TextView(u"'") : TextView(quoted));
+            addLiteral(pattern, quoted);
             continue;
         }
         std::size_t run = 1;
@@ -52,49 +60,49 @@ DatePattern datePatternFromPicture(TextView picture) {
             ++run;
         }
         const int width = static_cast<int>(run);
-        switch (c) {
-        case u'd':
+        const int upToTwo = run == 1 ? 1 : 2;
+        if (date && c == u'd') {
             if (run <= 2) {
                 addField(pattern, DateField::Day, width);
             } else {
                 addField(pattern, DateField::WeekdayName, run == 3 ? 3 : 4);
             }
-            break;
-        case u'M':
+        } else if (date && c == u'M') {
             if (run <= 2) {
                 addField(pattern, DateField::Month, width);
             } else {
                 addField(pattern, DateField::MonthName, run == 3 ? 3 : 4);
             }
-            break;
-        case u'y':
+        } else if (date && c == u'y') {
             addField(pattern, DateField::Year, run <= 2 ? width : 4);
-            break;
-        case u'g':
-            addField(pattern, DateField::Era, run == 1 ? 1 : 2);
-            break;
-        case u'H':
-            addField(pattern, DateField::Hour24, run == 1 ? 1 : 2);
-            break;
-        case u'h':
-            addField(pattern, DateField::Hour12, run == 1 ? 1 : 2);
-            break;
-        case u'm':
-            addField(pattern, DateField::Minute, run == 1 ? 1 : 2);
-            break;
-        case u's':
-            addField(pattern, DateField::Second, run == 1 ? 1 : 2);
-            break;
-        case u't':
-            addField(pattern, DateField::DayPeriod, run == 1 ? 1 : 2);
-            break;
-        default:
+        } else if (date && c == u'g') {
+            addField(pattern, DateField::Era, upToTwo);
+        } else if (!date && c == u'H') {
+            addField(pattern, DateField::Hour24, upToTwo);
+        } else if (!date && c == u'h') {
+            addField(pattern, DateField::Hour12, upToTwo);
+        } else if (!date && c == u'm') {
+            addField(pattern, DateField::Minute, upToTwo);
+        } else if (!date && c == u's') {
+            addField(pattern, DateField::Second, upToTwo);
+        } else if (!date && c == u't') {
+            addField(pattern, DateField::DayPeriod, upToTwo);
+        } else {
             addLiteral(pattern, picture.substr(i, run));
-            break;
         }
         i += run;
     }
     return pattern;
+}
+
+} // namespace
+
+DatePattern datePatternFromPicture(TextView picture) {
+    return patternFromPicture(picture, PictureKind::Date);
+}
+
+DatePattern timePatternFromPicture(TextView picture) {
+    return patternFromPicture(picture, PictureKind::Time);
 }
 
 DatePattern datePatternFromStrftime(std::string_view format) {

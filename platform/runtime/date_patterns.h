@@ -33,9 +33,13 @@ struct DatePart {
 
 using DatePattern = std::vector<DatePart>;
 
-// A Windows picture such as "dd/MM/yyyy", "yyyy. M. d." or "d.MM.yyyy 'г'.": quoted text is
-// literal ('' is a quote), as is every character that is no pattern letter.
+// A Windows date picture such as "dd/MM/yyyy", "yyyy. M. d." or "d.MM.yyyy 'г'.": quoted text
+// is literal ('' inside it is a quote), as is every character that is no date letter (d, M, y,
+// g), time letters included.
 DatePattern datePatternFromPicture(TextView picture);
+// A Windows time picture such as "HH:mm:ss" or "tt h:mm:ss": the same, with the time letters
+// (h, H, m, s, t).
+DatePattern timePatternFromPicture(TextView picture);
 // A strftime format such as "%d/%m/%Y" or "%Y년 %m월 %d일" (only the date and time conversions
 // a locale's D_FMT or T_FMT uses).
 DatePattern datePatternFromStrftime(std::string_view format);

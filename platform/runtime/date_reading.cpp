@@ -140,6 +140,13 @@ class PatternReader {
         }
     }
 
+    // A quote the picture had around its literal text, or alone, may have been written too.
+    void skipStrayQuote() {
+        if (at_ < text_.size() && text_[at_] == u'\'') {
+            ++at_;
+        }
+    }
+
     void skipBlanks() {
         while (at_ < text_.size() && (isBlankUnit(text_[at_]) || isFormatMark(text_[at_]))) {
             ++at_;
@@ -156,9 +163,8 @@ class PatternReader {
                 continue;
             }
             skipBlanks();
-            // A quote the pattern had around its literal text may have been written too.
-            if (c != u'\'' && at_ < text_.size() && text_[at_] == u'\'') {
-                ++at_;
+            if (c != u'\'') {
+                skipStrayQuote();
             }
             if (at_ == text_.size()) {
                 return false;
@@ -177,6 +183,7 @@ class PatternReader {
     bool readNumber(std::size_t maxDigits, std::optional<int>& into,
                     std::size_t* digitsRead = nullptr) {
         skipMarks();
+        skipStrayQuote();
         int value = 0;
         std::size_t digits = 0;
         while (at_ < text_.size() && digits < maxDigits && digitValue(text_[at_]) >= 0) {
@@ -197,6 +204,7 @@ class PatternReader {
     // The longest of the names that the text goes on with.
     bool readName(const std::vector<Text>& names) {
         skipMarks();
+        skipStrayQuote();
         std::size_t longest = 0;
         for (const Text& name : names) {
             if (name.empty() || name.size() <= longest || text_.size() - at_ < name.size()) {

@@ -28,15 +28,20 @@ int dpiOfWindow(HWND window) {
     return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
-SIZE windowSizeForClient(int width, int height, DWORD style, DWORD exStyle, int dpi) {
+RECT windowRectForClient(const RECT& client, DWORD style, DWORD exStyle, int dpi) {
     static const auto adjustForDpi =
         user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
-    RECT frame{0, 0, width, height};
+    RECT frame = client;
     if (adjustForDpi != nullptr) {
         adjustForDpi(&frame, style, FALSE, exStyle, static_cast<UINT>(dpi));
     } else {
         AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     }
+    return frame;
+}
+
+SIZE windowSizeForClient(int width, int height, DWORD style, DWORD exStyle, int dpi) {
+    const RECT frame = windowRectForClient(RECT{0, 0, width, height}, style, exStyle, dpi);
     return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 

@@ -7,6 +7,8 @@
 namespace platform::windows {
 
 int dpiOfWindow(HWND window);
+// The outer rectangle of a window with this style around the client rectangle at `dpi`.
+RECT windowRectForClient(const RECT& client, DWORD style, DWORD exStyle, int dpi);
 // The outer size of a window with this style whose client area is width x height at `dpi`.
 SIZE windowSizeForClient(int width, int height, DWORD style, DWORD exStyle, int dpi);
 

@@ -4,9 +4,9 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/windows/dpi.h"
+#include "platform/windows/system_colours.h"
 #include "platform/windows/wide_text.h"
-
-#include <algorithm>
+#include "platform/windows/work_area.h"
 
 namespace platform::windows {
 
@@ -57,11 +57,13 @@ MainWindow::MainWindow(HINSTANCE instance, const FormDescription& form) : form_(
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
-    layOut(dpiOfWindow(window_));
+    highContrast_ = highContrastPalette(systemColours());
+    const PixelRect workArea = workAreaOfWindow(window_);
+    layOut(dpiOfWindow(window_), workArea);
     // The button's place in the table is the same at every DPI: a press goes on through a
     // change of DPI.
     button_ = ButtonBehaviour(renderer_->find(form_.clickControl));
-    fitToClientArea(nullptr);
+    fitToClientArea(nullptr, workArea);
 }
 
 MainWindow::~MainWindow() {
@@ -74,31 +76,39 @@ MainWindow::~MainWindow() {
     }
 }
 
-void MainWindow::layOut(int dpi) {
-    renderer_ =
-        std::make_unique<FormRenderer>(form_, dpi, [this](ImageId id, int width, int height) {
-            return pictures_.get(id, width, height);
-        });
+void MainWindow::layOut(int monitorDpi, const PixelRect& workArea) {
+    monitorDpi_ = monitorDpi;
+    drawAt(fittingDpi(form_.clientWidth, form_.clientHeight, monitorDpi,
+                      frameAround(Style, ExStyle, monitorDpi), workArea));
+}
+
+void MainWindow::drawAt(int dpi) {
+    if (renderer_ && renderer_->dpi() != dpi) {
+        // The pictures and fonts of the old size are not drawn again: they go before the new
+        // ones are made.
+        canvas_.releaseFonts();
+        fonts_.clear();
+        pictures_.clear();
+    }
+    renderer_ = std::make_unique<FormRenderer>(
+        form_, dpi,
+        [this](ImageId id, int width, int height) { return pictures_.get(id, width, height); },
+        highContrast_);
     canvas_.resize(renderer_->clientWidth(), renderer_->clientHeight());
     invalidate();
 }
 
-// Sizes the frame around the client area; without a place, centres it on its monitor.
-void MainWindow::fitToClientArea(const POINT* topLeft) {
+// Sizes the frame (the system's, at the monitor's DPI) around the client area and puts the
+// window inside the work area: at topLeft where given, moved as little as it takes, else
+// centred.
+void MainWindow::fitToClientArea(const POINT* topLeft, const PixelRect& workArea) {
     const SIZE size = windowSizeForClient(renderer_->clientWidth(), renderer_->clientHeight(),
-                                          Style, ExStyle, renderer_->dpi());
-    POINT place{};
-    if (topLeft != nullptr) {
-        place = *topLeft;
-    } else {
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof(monitor);
-        GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-        const RECT& work = monitor.rcWork;
-        place.x = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
-        place.y = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
-    }
-    SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy,
+                                          Style, ExStyle, monitorDpi_);
+    const PixelRect placed =
+        topLeft != nullptr
+            ? keptInside(PixelRect{topLeft->x, topLeft->y, size.cx, size.cy}, workArea)
+            : centredIn(workArea, size.cx, size.cy);
+    SetWindowPos(window_, nullptr, placed.x, placed.y, size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     // The frame the system draws may differ from the one it reckons for the DPI (its metrics
     // are still those of the old monitor while the window moves): the client area decides.
@@ -107,18 +117,26 @@ void MainWindow::fitToClientArea(const POINT* topLeft) {
     const int wider = renderer_->clientWidth() - (client.right - client.left);
     const int taller = renderer_->clientHeight() - (client.bottom - client.top);
     if (wider != 0 || taller != 0) {
-        SetWindowPos(window_, nullptr, 0, 0, size.cx + wider, size.cy + taller,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        const PixelRect corrected =
+            keptInside(PixelRect{placed.x, placed.y, size.cx + wider, size.cy + taller}, workArea);
+        SetWindowPos(window_, nullptr, corrected.x, corrected.y, corrected.width, corrected.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
 void MainWindow::show() {
+    if (window_ == nullptr) {
+        return; // closed: a window that is gone shows no more
+    }
     ShowWindow(window_, SW_SHOWNORMAL);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
 }
 
 void MainWindow::repaint() {
+    if (window_ == nullptr) {
+        return; // without a window, RedrawWindow would repaint the whole desktop
+    }
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 

@@ -14,12 +14,14 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 namespace platform::windows {
 
 class MainWindow {
   public:
-    // Creates the window hidden, sized to the form's client area at the window's DPI.
+    // Creates the window hidden, sized to the form's client area at the window's DPI (or less,
+    // so that it fits its monitor's work area).
     MainWindow(HINSTANCE instance, const FormDescription& form);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -68,14 +70,28 @@ class MainWindow {
     void onDestroy();
     void onNcDestroy();
 
+    // The user's settings followed while the window shows (main_window_settings.cpp).
+    void onSettingChange(WPARAM setting);
+    void onSysColorChange();
+    void onDisplayChange();
+    // The high-contrast palette as the system now says, the window painted again in it where it
+    // changed.
+    void followColours();
+    // The layout and the place for the work area the window is on now, its top-left kept.
+    void fitAgain();
+
     // What screen readers are told (main_window_accessibility.cpp): the client area's
     // IAccessible, the button's default action, and the tree, made when first needed.
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void onDefaultAction();
     WindowAccessibility& accessibility();
 
-    void layOut(int dpi);
-    void fitToClientArea(const POINT* topLeft);
+    // The renderer at the monitor's DPI, or where the window would not fit the work area at
+    // it, at the largest DPI at which it does (window_fit.h).
+    void layOut(int monitorDpi, const PixelRect& workArea);
+    // The renderer at that DPI, in the colours of the moment.
+    void drawAt(int dpi);
+    void fitToClientArea(const POINT* topLeft, const PixelRect& workArea);
     // The input handed to the button's behaviour: its look drawn, the pointer captured while it
     // holds a press, a click run.
     void press(const ButtonEvent& event);
@@ -92,8 +108,10 @@ class MainWindow {
     GdiCanvas canvas_{fonts_};
     PictureCache pictures_;
     std::unique_ptr<FormRenderer> renderer_;
+    std::optional<Palette> highContrast_; // the user's, while high contrast is on
     RenderState state_;
     std::unique_ptr<WindowAccessibility> accessibility_;
+    int monitorDpi_ = USER_DEFAULT_SCREEN_DPI; // the frame's; the renderer's may be less
     ButtonBehaviour button_; // the control whose activation runs the click handler
     bool dirty_ = true;      // the off-screen bitmap must be painted again
     bool ending_ = false;

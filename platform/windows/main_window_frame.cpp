@@ -4,6 +4,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/windows/pointer.h"
+#include "platform/windows/work_area.h"
 
 namespace platform::windows {
 
@@ -25,14 +26,11 @@ LRESULT MainWindow::onSetCursor(WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
-    // The pictures and fonts of the old DPI are not drawn again: they go before the new ones
-    // are made.
-    canvas_.releaseFonts();
-    fonts_.clear();
-    pictures_.clear();
-    layOut(dpi);
+    // The window goes where the system suggests, inside the work area of the monitor there.
+    const PixelRect workArea = workAreaAt(suggested);
+    layOut(dpi, workArea);
     const POINT topLeft{suggested.left, suggested.top};
-    fitToClientArea(&topLeft);
+    fitToClientArea(&topLeft, workArea);
 }
 
 void MainWindow::onClose() {

@@ -67,6 +67,15 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         onDestroy();
         return 0;
+    case WM_SETTINGCHANGE:
+        onSettingChange(wParam);
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        onSysColorChange();
+        return 0;
+    case WM_DISPLAYCHANGE:
+        onDisplayChange();
+        return 0;
     case WM_GETOBJECT:
         return onGetObject(wParam, lParam);
     case WindowAccessibility::DefaultActionMessage:

@@ -25,10 +25,21 @@ HWND WindowsBackend::owner() const {
 void WindowsBackend::messageBox(const Text& text, std::int32_t style, const Text& title) {
     const std::wstring shown = toWide(withLineFeeds(text));
     const std::wstring caption = toWide(title);
-    // A box the system cannot show is a failure of the caller's step, not a silent success.
-    if (MessageBoxW(owner(), shown.c_str(), caption.c_str(), static_cast<UINT>(style)) == 0) {
-        raiseError(error_number::OutOfMemory);
+    const HWND ownedBy = owner();
+    if (MessageBoxW(ownedBy, shown.c_str(), caption.c_str(), static_cast<UINT>(style)) != 0) {
+        return;
     }
+    if (ownedBy != nullptr && !anyWindowOpen()) {
+        // The window was closed while the box was up (the task manager's close request does
+        // that), and the box went with it: the box is closed, and the program goes on without
+        // a window. The window's end asked the event loop to stop; no loop is told that now, so
+        // that a later box shows.
+        MSG quit{};
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        return;
+    }
+    // A box the system cannot show is a failure of the caller's step, not a silent success.
+    raiseError(error_number::OutOfMemory);
 }
 
 void WindowsBackend::reportUnhandledError(const ErrorInfo& error) {

@@ -25,12 +25,11 @@ Text executableFolder();
 // Today, local time, without a time of day.
 Date today();
 
-// The user's regional short date (and the time of day when the date has one), through
-// oleaut32. A text that is no date raises the type-mismatch error (13).
+// The user's regional short date (and the time of day when the date has one), as the system
+// writes it (date_conversions.h).
 Text dateToText(Date date);
-// Reads a date in the user's regional forms and drops any time of day. oleaut32 reads it
-// first; a text it refuses is read by the locale's own short-date and time patterns, so that
-// every text dateToText writes reads back.
+// Reads a date in the user's regional forms and drops any time of day: every text dateToText
+// writes reads back as its day. A text that is no date raises the type-mismatch error (13).
 Date dateFromText(const Text& text);
 
 // The same in a given locale (a Windows locale identifier).

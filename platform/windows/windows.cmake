@@ -5,7 +5,7 @@ enable_language(RC)
 set(PRAVELON_WINDOWS_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
 # The system services alone (no window); the Windows unit tests use them directly.
-add_library(pravelon_windows_system STATIC platform/windows/system_calls.cpp)
+add_library(pravelon_windows_system STATIC platform/windows/date_conversions.cpp platform/windows/system_calls.cpp)
 target_link_libraries(pravelon_windows_system PUBLIC pravelon_platform oleaut32)
 target_compile_definitions(pravelon_windows_system PUBLIC ${PRAVELON_WINDOWS_DEFINITIONS})
 
@@ -21,9 +21,12 @@ add_library(pravelon_windows STATIC
   platform/windows/main_window_frame.cpp
   platform/windows/main_window_paint.cpp
   platform/windows/main_window_procedure.cpp
+  platform/windows/main_window_settings.cpp
   platform/windows/message_box.cpp
   platform/windows/pointer.cpp
-  platform/windows/windows_backend.cpp)
+  platform/windows/system_colours.cpp
+  platform/windows/windows_backend.cpp
+  platform/windows/work_area.cpp)
 target_link_libraries(pravelon_windows PUBLIC pravelon_windows_system pravelon_platform user32 gdi32 kernel32)
 
 # The program's icon as icon group 1 with icons numbered 30001 (48x48) and 30002 (32x32).

@@ -20,6 +20,12 @@ int failingStep() {
     return step != nullptr && *step != 0 ? std::atoi(step) : RepaintStep;
 }
 
+std::int32_t failingError() {
+    const char* error = std::getenv("PRAVELON_ERRORBOX_ERROR");
+    return error != nullptr && *error != 0 ? std::atoi(error)
+                                           : platform::error_number::DiskNotReady;
+}
+
 bool failed = false;
 
 void FaseCriticaConErrore() {
@@ -48,6 +54,6 @@ Avvio AvvioDelloScenario() {
 void ScenarioObserver::stepEntered(int stepNumber) {
     if (scenario() == "prima_attivazione" && stepNumber == failingStep() && !failed) {
         failed = true;
-        platform::raiseError(platform::error_number::DiskNotReady);
+        platform::raiseError(failingError());
     }
 }

@@ -7,7 +7,7 @@
 // - "prima_attivazione": the real Main, whose step 51 (the repaint, just after the window is
 //   shown) fails once with error 71, disk not ready: GestisciErrore shows its box and repeats
 //   the step, start-up goes on and the window stays open; PRAVELON_ERRORBOX_STEP names another
-//   step to fail;
+//   step to fail, PRAVELON_ERRORBOX_ERROR another error number;
 // - "errore_non_gestito": an error that no handler takes (5), whose report the platform shows
 //   and after which the program ends (status 2).
 #pragma once

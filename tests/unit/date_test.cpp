@@ -122,34 +122,57 @@ DatePart literal(const char16_t* text) {
 
 TEST(DatePatterns, WindowsPicturesComeApartIntoFieldsAndLiterals) {
     struct Case {
+        DatePattern (*reading)(TextView);
         const char16_t* picture;
         DatePattern expected;
     };
+    const auto date = datePatternFromPicture;
+    const auto time = timePatternFromPicture;
     const Case cases[] = {
-        {u"dd. MM. yyyy.",
+        {date,
+         u"dd. MM. yyyy.",
          {field(DateField::Day, 2), literal(u". "), field(DateField::Month, 2), literal(u". "),
           field(DateField::Year, 4), literal(u".")}},
-        // Quoted text is literal, quotes and all letters in it; '' is a quote.
-        {u"d.MM.yyyy\u202F'\u0433'.",
+        // Quoted text is literal, quotes and all letters in it; '' inside it is a quote, and
+        // alone an empty text.
+        {date,
+         u"d.MM.yyyy\u202F'\u0433'.",
          {field(DateField::Day, 1), literal(u"."), field(DateField::Month, 2), literal(u"."),
           field(DateField::Year, 4), literal(u"\u202F\u0433.")}},
-        {u"'It''s' yy/M/d",
+        {date,
+         u"'It''s' yy/M/d",
          {literal(u"It's "), field(DateField::Year, 2), literal(u"/"), field(DateField::Month, 1),
           literal(u"/"), field(DateField::Day, 1)}},
-        {u"dddd, MMMM d, yyyy gg",
+        {date, u"''d''/'''M'", {field(DateField::Day, 1), literal(u"/'M")}},
+        {date, u"'Oggi d", {literal(u"Oggi d")}},
+        {date,
+         u"dddd, MMMM d, yyyy gg",
          {field(DateField::WeekdayName, 4), literal(u", "), field(DateField::MonthName, 4),
           literal(u" "), field(DateField::Day, 1), literal(u", "), field(DateField::Year, 4),
           literal(u" "), field(DateField::Era, 2)}},
-        {u"ddd dd-MMM-yy",
+        {date,
+         u"ddd dd-MMM-yy",
          {field(DateField::WeekdayName, 3), literal(u" "), field(DateField::Day, 2), literal(u"-"),
           field(DateField::MonthName, 3), literal(u"-"), field(DateField::Year, 2)}},
-        {u"tth:mm:ss",
+        // Time letters in a date are written as they stand, and date letters in a time.
+        {date,
+         u"d/M hh:mm tt",
+         {field(DateField::Day, 1), literal(u"/"), field(DateField::Month, 1),
+          literal(u" hh:mm tt")}},
+        {time,
+         u"tth:mm:ss",
          {field(DateField::DayPeriod, 2), field(DateField::Hour12, 1), literal(u":"),
           field(DateField::Minute, 2), literal(u":"), field(DateField::Second, 2)}},
-        {u"HH 'h' mm", {field(DateField::Hour24, 2), literal(u" h "), field(DateField::Minute, 2)}},
+        {time,
+         u"HH 'h' mm",
+         {field(DateField::Hour24, 2), literal(u" h "), field(DateField::Minute, 2)}},
+        {time,
+         u"H.mm d/M/y",
+         {field(DateField::Hour24, 1), literal(u"."), field(DateField::Minute, 2),
+          literal(u" d/M/y")}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(datePatternFromPicture(c.picture), c.expected) << toUtf8(c.picture);
+        EXPECT_EQ(c.reading(c.picture), c.expected) << toUtf8(c.picture);
     }
 }
 
@@ -200,7 +223,7 @@ DateNames italianNames() {
 std::optional<CivilDate> readRegional(const char16_t* date, const char16_t* time,
                                       const DateNames& names, const char16_t* text) {
     const auto reading =
-        readRegionalDate(text, datePatternFromPicture(date), datePatternFromPicture(time), names);
+        readRegionalDate(text, datePatternFromPicture(date), timePatternFromPicture(time), names);
     if (!reading) {
         return std::nullopt;
     }
@@ -283,6 +306,11 @@ TEST(DatePatterns, RegionalTextsReadByTheirPatterns) {
          u"gioved\u00EC 24 dicembre 2026 d.C.",
          {2026, 12, 24}},
         {u"ddd d MMM yyyy", u"H:mm:ss", italian, u"gio 1 gen 100", {100, 1, 1}},
+        // Quotes the system may write where the picture's text is empty or quoted.
+        {u"''d''/M/yyyy", u"H:mm:ss", none, u"'5'/1/2026", {2026, 1, 5}},
+        {u"''d''/M/yyyy", u"H:mm:ss", none, u"5/1/2026", {2026, 1, 5}},
+        // Letters of the time in a date picture are text.
+        {u"d/M/yyyy hrs", u"H:mm:ss", none, u"25/12/2026 hrs", {2026, 12, 25}},
         // Years without century fall in 1930..2029.
         {u"d/M/yy", u"H:mm:ss", none, u"1/1/30", {1930, 1, 1}},
         {u"d/M/yy", u"H:mm:ss", none, u"31/12/29", {2029, 12, 31}},

@@ -1,6 +1,7 @@
 // The program's system helpers against the real Windows calls: kernel32's Windows directory,
 // the ANSI code page and oleaut32's regional date conversions.
 #include "platform/testing/scripted_backend.h"
+#include "platform/windows/date_conversions.h"
 #include "platform/windows/system_calls.h"
 #include "startup/MainPravel.h"
 
@@ -8,6 +9,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,13 +27,18 @@ class RealSystemBackend : public platform::testing::ScriptedBackend {
     }
     std::string toAnsi(const Text& text) override { return platform::windows::toAnsi(text); }
     Text fromAnsi(const std::string& bytes) override { return platform::windows::fromAnsi(bytes); }
-    Text dateToText(Date date) override { return platform::windows::dateToText(date, locale); }
+    Text dateToText(Date date) override {
+        return settings ? platform::windows::dateToText(date, *settings)
+                        : platform::windows::dateToText(date, locale);
+    }
     Date dateFromText(const Text& text) override {
-        return platform::windows::dateFromText(text, locale);
+        return settings ? platform::windows::dateFromText(text, *settings)
+                        : platform::windows::dateFromText(text, locale);
     }
 
-    // The locale of the date conversions.
+    // The locale of the date conversions, or settings of their own.
     std::uint32_t locale = LOCALE_USER_DEFAULT;
+    std::optional<platform::windows::RegionalDateSettings> settings;
 };
 
 class WindowsSystemTest : public ::testing::Test {
@@ -175,6 +182,26 @@ TEST_F(WindowsSystemTest, TextThatIsNoDateIsATypeMismatch) {
     EXPECT_EQ(errorOf([] { NumeroData(platform::Variant(Text(u"xyz"))); }), 13);
 }
 
+// What goes wrong when the date is written in the back end's regional settings, read back and
+// turned into the start-up's year-month-day number; empty when nothing does. `text` is what
+// was written.
+std::string roundTripProblem(RealSystemBackend& system, const DateCase& c, Text& text) {
+    const Date date = platform::makeDate(c.date, c.time);
+    try {
+        text = system.dateToText(date);
+        if (system.dateFromText(text) != platform::dateOnly(date)) {
+            return "read back as another day";
+        }
+        if (NumeroData(platform::Variant(date)) !=
+            c.date.year * 10000 + c.date.month * 100 + c.date.day) {
+            return "NumeroData gives another day";
+        }
+    } catch (const platform::RuntimeError& error) {
+        return "error " + std::to_string(error.number());
+    }
+    return {};
+}
+
 std::vector<std::wstring> systemLocaleNames() {
     std::vector<std::wstring> names;
     EnumSystemLocalesEx(
@@ -216,20 +243,8 @@ TEST_F(WindowsSystemTest, EveryLocaleReadsBackTheDatesItWrites) {
         system.locale = lcid;
         bool localeFailed = false;
         for (const DateCase& c : cases) {
-            const Date date = platform::makeDate(c.date, c.time);
             Text text;
-            std::string problem;
-            try {
-                text = platform::windows::dateToText(date, lcid);
-                if (platform::windows::dateFromText(text, lcid) != platform::dateOnly(date)) {
-                    problem = "read back as another day";
-                } else if (NumeroData(platform::Variant(date)) !=
-                           c.date.year * 10000 + c.date.month * 100 + c.date.day) {
-                    problem = "NumeroData gives another day";
-                }
-            } catch (const platform::RuntimeError& error) {
-                problem = "error " + std::to_string(error.number());
-            }
+            const std::string problem = roundTripProblem(system, c, text);
             if (!problem.empty()) {
                 failures << utf8Of(name) << " (" << utf8Of(picture) << "): \""
                          << platform::toUtf8(text) << "\" " << problem << "\n";
@@ -240,6 +255,138 @@ TEST_F(WindowsSystemTest, EveryLocaleReadsBackTheDatesItWrites) {
     }
     EXPECT_GT(seen.size(), 100u);
     EXPECT_EQ(failed, 0) << "of " << seen.size() << " locales\n" << failures.str();
+}
+
+} // namespace
+
+namespace {
+
+constexpr LCID EnglishUnitedStates = 0x0409;
+constexpr LCID Italian = 0x0410;
+
+platform::windows::RegionalDateSettings settingsOf(LCID locale, const char16_t* shortDate,
+                                                   const char16_t* timeOfDay = u"H:mm:ss") {
+    return {locale, shortDate, timeOfDay};
+}
+
+Text eraOf(LCID locale) {
+    wchar_t era[80] = {};
+    GetCalendarInfoW(locale, CAL_GREGORIAN, CAL_SERASTRING, era, 80, nullptr);
+    return Text(reinterpret_cast<const char16_t*>(era));
+}
+
+// Short dates a user can set in the regional settings: what they write, quoted text as the
+// system writes it (without its quotes), an era once.
+TEST(UserDateFormats, WriteAsTheSystemWritesThem) {
+    struct Case {
+        LCID locale;
+        const char16_t* shortDate;
+        const char16_t* timeOfDay;
+        DateCase date;
+        Text expected;
+    };
+    const Case cases[] = {
+        {Italian, u"'Il' d/M/yyyy", u"H:mm:ss", {{2026, 12, 25}, {}}, u"Il 25/12/2026"},
+        {Italian, u"'Oggi' d/M/yyyy", u"H:mm:ss", {{2026, 12, 25}, {}}, u"Oggi 25/12/2026"},
+        {Italian, u"d/M/yyyy 'Oggi'", u"H:mm:ss", {{2026, 12, 25}, {}}, u"25/12/2026 Oggi"},
+        {Italian,
+         u"d 'de' MMMM 'de' yyyy",
+         u"H:mm:ss",
+         {{2026, 12, 25}, {}},
+         u"25 de dicembre de 2026"},
+        {Italian, u"''d''/M/yyyy", u"H:mm:ss", {{2026, 12, 25}, {}}, u"25/12/2026"},
+        {Italian, u"'L''anno' yyyy, d/M", u"H:mm:ss", {{2026, 12, 25}, {}}, u"L'anno 2026, 25/12"},
+        {Italian,
+         u"dddd d MMMM yyyy",
+         u"H:mm:ss",
+         {{2026, 12, 25}, {}},
+         u"venerd\u00EC 25 dicembre 2026"},
+        {EnglishUnitedStates,
+         u"gg yyyy/MM/dd",
+         u"H:mm:ss",
+         {{2026, 12, 25}, {}},
+         eraOf(EnglishUnitedStates) + u" 2026/12/25"},
+        // Before the first year the system formats: the same day, weekday and names.
+        {Italian, u"'Il' d/M/yyyy", u"H:mm:ss", {{100, 1, 1}, {}}, u"Il 1/1/0100"},
+        {Italian, u"dddd dd/MM/yy", u"H:mm:ss", {{1600, 2, 29}, {}}, u"marted\u00EC 29/02/00"},
+        // The time of day after a blank, in its own picture; the first day alone as a time.
+        {Italian,
+         u"d/M/yyyy",
+         u"'ore' HH.mm 'e' ss",
+         {{2026, 1, 5}, {15, 4, 5}},
+         u"5/1/2026 ore 15.04 e 05"},
+        {Italian, u"'Il' d/M/yyyy", u"HH:mm:ss", {{1899, 12, 30}, {}}, u"00:00:00"},
+    };
+    for (const Case& c : cases) {
+        const Date date = platform::makeDate(c.date.date, c.date.time);
+        EXPECT_EQ(
+            platform::windows::dateToText(date, settingsOf(c.locale, c.shortDate, c.timeOfDay)),
+            c.expected)
+            << platform::toUtf8(c.shortDate);
+    }
+}
+
+// Whatever short date and time the user sets, a date written reads back as its day, and the
+// start-up's year-month-day number comes out right.
+TEST_F(WindowsSystemTest, UserDateFormatsReadBackTheDatesTheyWrite) {
+    struct Format {
+        LCID locale;
+        const char16_t* shortDate;
+        const char16_t* timeOfDay;
+        bool twoDigitYears;
+    };
+    const Format formats[] = {
+        {Italian, u"'Il' d/M/yyyy", u"H:mm:ss", false},
+        {Italian, u"'Oggi' d/M/yyyy", u"H:mm:ss", false},
+        {EnglishUnitedStates, u"gg yyyy/MM/dd", u"h:mm:ss tt", false},
+        {Italian, u"d/M/yyyy 'Oggi'", u"'ore' H.mm.ss", false},
+        {Italian, u"d 'de' MMMM 'de' yyyy", u"HH:mm:ss", false},
+        {Italian, u"ddd d MMM yyyy g", u"HH:mm:ss", false},
+        {Italian, u"dddd, d MMMM yyyy", u"HH:mm:ss 'Uhr'", false},
+        {Italian, u"''d''/M/''yyyy''", u"H:mm:ss", false},
+        {Italian, u"'L''anno' yyyy, d/M", u"H:mm:ss", false},
+        // Orders and separators of every kind, letters outside quotes written as they stand.
+        {EnglishUnitedStates, u"d/M/yyyy", u"H:mm:ss", false},
+        {Italian, u"M/d/yyyy", u"H:mm:ss", false},
+        {Italian, u"yyyy/d/M", u"H:mm:ss", false},
+        {Italian, u"dd|MM|yyyy", u"HH:mm:ss", false},
+        {Italian, u"d \u00B7 M \u00B7 yyyy", u"HH:mm:ss", false},
+        {Italian, u"yyyyMMdd", u"HH:mm:ss", false},
+        {Italian, u"d/M/yyyy hrs", u"H:mm:ss", false},
+        // Other languages' names: genitive months in Russian, weekdays in Japanese.
+        {0x0419, u"d MMMM yyyy '\u0433.'", u"H:mm:ss", false},
+        {0x0411, u"yyyy'\u5E74'M'\u6708'd'\u65E5' dddd", u"H:mm:ss", false},
+        {0x0407, u"ddd, dd. MMM yy", u"HH:mm 'Uhr'", true},
+        {Italian, u"MMMM-dd-yy", u"H:mm:ss", true},
+        {Italian, u"d.M.yy", u"H:mm:ss", true},
+    };
+    const std::vector<DateCase> dates = {
+        {{100, 1, 1}, {}},
+        {{1600, 2, 29}, {}},
+        {{1899, 12, 30}, {}},
+        {{1930, 1, 1}, {}},
+        {{2026, 1, 5}, {}},
+        {{2026, 12, 25}, {}},
+        {{2029, 12, 31}, {23, 59, 59}},
+        {{2026, 11, 3}, {9, 8, 7}},
+        {{9999, 12, 31}, {}},
+    };
+    std::ostringstream failures;
+    for (const Format& f : formats) {
+        system.settings = settingsOf(f.locale, f.shortDate, f.timeOfDay);
+        for (const DateCase& c : dates) {
+            if (f.twoDigitYears && (c.date.year < 1930 || c.date.year > 2029)) {
+                continue; // two digits name a year of 1930..2029 only
+            }
+            Text text;
+            const std::string problem = roundTripProblem(system, c, text);
+            if (!problem.empty()) {
+                failures << platform::toUtf8(f.shortDate) << ": \"" << platform::toUtf8(text)
+                         << "\" " << problem << "\n";
+            }
+        }
+    }
+    EXPECT_EQ(failures.str(), "");
 }
 
 } // namespace

@@ -26,13 +26,18 @@ import screen  # noqa: E402
 import window_look  # noqa: E402
 from window_look import button_centre, focus_mark  # noqa: E402
 from main_window import (BLACK, BUTTON, BUTTON_FACE, LIGHT_BOX, MAIN_TITLE,  # noqa: E402
-                         MAIN_TITLE_PATTERN, NOTES)
+                         MAIN_TITLE_PATTERN, NOTES, PLAIN_AREAS, WINDOW)
 from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
 DPI_CHANGE = None  # the program whose window is told that its DPI changed
+PROBE = None  # the program that asks the main window to close and tells its rectangle
+HIGH_CONTRAST = None  # the program told whether high contrast is on from the registry
+# The title of the platform's report of an error that no handler takes.
+UNHANDLED_ERROR_TITLE = "Pravelon"
 PREFIXES = None  # the folder of the template prefix and the tests' own
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
 
 # Limits against hangs only; nothing here measures speed.
 START_TIMEOUT = 60.0
@@ -143,16 +148,59 @@ class WineDisplay(screen.VirtualDisplay):
         self.end_wine()
         return super().__exit__(*exc)
 
-    def set_logical_dpi(self, dpi):
-        """The prefix's DPI setting, read by programs started after."""
-        command = ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
-                   "REG_DWORD", "/d", str(dpi), "/f"]
+    def probe(self, *command):
+        """What the probe program does to the main window or prints of it
+        (main_window_probe.cpp)."""
+        result = subprocess.run(["wine", PROBE] + list(command), env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=START_TIMEOUT)
+        if result.returncode != 0:
+            raise AssertionError("main_window_probe %s failed with status %d: %s" % (
+                " ".join(command), result.returncode, result.stdout.decode(errors="replace")))
+        return result.stdout.decode(errors="replace")
+
+    def window_rect(self):
+        """The main window's outer rectangle (left, top, right, bottom), its client area's size,
+        its DPI and its monitor's work area, as the system sees them."""
+        words = self.probe("rect").split()
+        numbers = [int(word) for word in words if word.lstrip("-").isdigit()]
+        return numbers[0:4], numbers[4:6], numbers[6], numbers[7:11]
+
+    def set_registry_value(self, key, name, kind, data, end_wine=True):
+        """A value of the prefix's registry, read by programs started after (and by those
+        running, where they read it again: then Wine is not ended)."""
+        command = ["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"]
         result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
         if result.returncode != 0:
             raise AssertionError("%s failed with status %d: %s" % (
                 command, result.returncode, result.stdout.decode(errors="replace")))
+        if end_wine:
+            self.end_wine()
+
+    def import_registry(self, lines):
+        """Values of the prefix's registry, written as regedit reads them, for programs started
+        after."""
+        path = os.path.join(self.scratch, "settings.reg")
+        with open(path, "w", encoding="utf-16") as file:
+            file.write("Windows Registry Editor Version 5.00\r\n\r\n" + "\r\n".join(lines)
+                       + "\r\n")
+        result = subprocess.run(["wine", "regedit", "/S", path], env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=START_TIMEOUT)
+        if result.returncode != 0:
+            raise AssertionError("regedit failed with status %d: %s" % (
+                result.returncode, result.stdout.decode(errors="replace")))
         self.end_wine()
+
+    def set_logical_dpi(self, dpi):
+        """The prefix's DPI setting."""
+        self.set_registry_value(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(dpi))
+
+    def set_short_date(self, picture):
+        """The short date of the user's regional settings, as the user sets it."""
+        self.set_registry_value(r"HKCU\Control Panel\International", "sShortDate", "REG_SZ",
+                                picture)
 
 
 def whole_notes(display, window, dpi):
@@ -222,6 +270,89 @@ class MainWindow(unittest.TestCase):
             display.xdotool("key", "--window", window, "Return")
             self.assertEqual(ended(process), 0)
 
+    def test_the_window_fits_its_monitors_work_area(self):
+        # Where the design at the DPI is larger than the work area, the whole design is drawn
+        # at the largest DPI at which the window fits; where it fits, it is the design itself.
+        cases = [(192, (1920, 1080)), (144, (1366, 768)), (96, (1366, 768)), (192, (2560, 1600))]
+        for dpi, size in cases:
+            with self.subTest(dpi=dpi, size=size), WineDisplay(dpi=dpi, size=size) as display:
+                if dpi != 96:
+                    display.set_logical_dpi(dpi)
+                process = display.start(PROGRAM)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                self.assertEqual(display.window_rect()[2], dpi, "the window's DPI")
+                drawn_dpi, where = self.check_fit(display, dpi)
+                picture = wait_until(lambda: whole_notes(display, window, drawn_dpi),
+                                     START_TIMEOUT, "the eight lines of notes")
+                saved = display.save(window, "pravelon-windows-fit-%d-%dx%d" % ((dpi,) + size))
+                window_look.check_look(self, picture, drawn_dpi, "drawn at %d DPI (%s; picture: %s)"
+                                       % (drawn_dpi, where, saved))
+                display.xdotool("key", "--window", window, "Return")
+                self.assertEqual(ended(process), 0)
+
+    def check_fit(self, display, dpi, largest=True):
+        """Checks that the main window lies inside its monitor's work area, drawn at `dpi`
+        where the design fits there and else at a smaller DPI, the largest that does unless
+        told otherwise; returns the DPI it is drawn at and what the system says of the
+        rectangles."""
+        outer, client, _, work = display.window_rect()
+        where = "window %s, client %s, work area %s" % (outer, client, work)
+        self.assertTrue(work[0] <= outer[0] and work[1] <= outer[1]
+                        and outer[2] <= work[2] and outer[3] <= work[3],
+                        "the window overruns its work area: " + where)
+        frame = (outer[2] - outer[0] - client[0], outer[3] - outer[1] - client[1])
+        room = (work[2] - work[0], work[3] - work[1])
+        fits = lambda d: all(c + f <= r for c, f, r in zip(window_look.client_size(d), frame,
+                                                             room))
+        drawn = [d for d in range(24, dpi + 1) if window_look.client_size(d) == tuple(client)]
+        self.assertTrue(drawn, "the client area is no scale of the design: " + where)
+        if fits(dpi):
+            self.assertEqual(drawn[-1], dpi, "the design fits, yet is scaled: " + where)
+        elif largest:
+            self.assertFalse(fits(drawn[-1] + 1), "a larger scale fits: " + where)
+        return drawn[-1], where
+
+    def test_a_change_of_dpi_keeps_the_window_inside_the_work_area(self):
+        # Told that its DPI is now 192 on a screen of 1920 x 1080 (as the system tells it when
+        # it moves to such a monitor), at a place the system suggests (100, 80), where the
+        # design would run over the bottom.
+        with WineDisplay(size=(1920, 1080)) as display:
+            process = display.start(DPI_CHANGE)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            wait_until(lambda: display.window_rect()[1] != list(window_look.client_size(96)),
+                       START_TIMEOUT, "the layout at the new DPI")
+            # The frame the system draws stays the one of the DPI it gave the window (96), which
+            # is smaller than the one the window reckons at 192: a scale a little larger would
+            # fit that frame.
+            drawn_dpi, where = self.check_fit(display, 192, largest=False)
+            self.assertLess(drawn_dpi, 192, where)
+            picture = wait_until(lambda: whole_notes(display, window, drawn_dpi), START_TIMEOUT,
+                                 "the eight lines of notes")
+            saved = display.save(window, "pravelon-windows-dpi-changed-fit")
+            window_look.check_look(self, picture, drawn_dpi, "drawn at %d DPI (%s; picture: %s)"
+                                   % (drawn_dpi, where, saved))
+            display.xdotool("key", "--window", window, "Return")
+            self.assertEqual(ended(process), 0)
+
+    def test_at_96_dpi_on_a_large_screen_the_window_is_the_readmes_picture(self):
+        # The picture in the README was taken under openbox: the client area inside its frame
+        # is the window's own, pixel for pixel.
+        readme = screen.png_picture(os.path.join(SOURCE_DIR, "docs", "screenshot-windows.png"))
+        with WineDisplay(window_manager=True, size=(1920, 1200)) as display:
+            process = display.start(PROGRAM)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            picture = wait_until(lambda: whole_notes(display, window, 96), START_TIMEOUT,
+                                 "the eight lines of notes")
+            frame = readme.width - picture.width, readme.height - picture.height
+            inside = frame[0] // 2, frame[1] - frame[0] // 2  # the frame's side and title
+            differing = sum(1 for x, y, colour in picture.region((0, 0, picture.width,
+                                                                   picture.height))
+                            if readme.at(x + inside[0], y + inside[1]) != colour)
+            saved = display.save(window, "pravelon-windows-96-large-screen")
+            self.assertEqual(differing, 0, "pixels unlike the README's (picture: %s)" % saved)
+            press_return(display, True, window, MAIN_TITLE)
+            self.assertEqual(ended(process), 0)
+
     def test_not_resizable_under_a_window_manager(self):
         with WineDisplay(window_manager=True) as display:
             process, window, _ = self.start(display)
@@ -277,24 +408,46 @@ class MainWindow(unittest.TestCase):
         # Korean short dates ("2026. 12. 24.") are written by oleaut32 but not read back by it.
         with WineDisplay() as display:
             process = display.start(PROGRAM, {"LC_ALL": "ko_KR.UTF-8"})
+            self.start_up_ends_by_the_button(display, process, "in Korean")
 
-            def window_or_box():
-                for name in (MAIN_TITLE_PATTERN, "^VARELO$"):
-                    ids = display.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                                      check=False).split()
-                    if ids:
-                        return name, ids[0]
-                if process.poll() is not None:
-                    raise AssertionError("the program ended early with status %d: %s"
-                                         % (process.returncode, process.stderr.read().decode()))
-                return None
+    def test_starts_in_any_short_date_with_quoted_text_or_an_era(self):
+        self.starts_in_each_short_date(["'Il' d/M/yyyy", "'Oggi' d/M/yyyy", "gg yyyy/MM/dd",
+                                        "d/M/yyyy 'Oggi'", "d 'de' MMMM 'de' yyyy",
+                                        "''d''.M.''yyyy''", "'L''anno' yyyy, d/M"])
 
-            name, window = wait_until(window_or_box, START_TIMEOUT, "the window or a box")
-            self.assertEqual(name, MAIN_TITLE_PATTERN, "a start-up step failed")
-            wait_until(lambda: notes_shown(display, window), START_TIMEOUT, "the notes")
-            x, y = button_centre()
-            display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
-            self.assertEqual(ended(process), 0)
+    def test_starts_in_any_short_date_with_names_orders_and_separators(self):
+        # Day and month names, any order and separator, none at all, two-digit years.
+        self.starts_in_each_short_date(["dddd d MMMM yyyy", "yyyy/d/M", "yyyyMMdd", "d.M.yy"])
+
+    def starts_in_each_short_date(self, pictures):
+        """The short date of the user's regional settings set to each picture in turn, in a
+        prefix of its own."""
+        for picture in pictures:
+            with self.subTest(picture=picture), WineDisplay() as display:
+                display.set_short_date(picture)
+                process = display.start(PROGRAM)
+                self.start_up_ends_by_the_button(display, process, "with %r" % picture)
+
+    def start_up_ends_by_the_button(self, display, process, where):
+        """The start-up shows the window and no box; the window's notes come, and its button
+        ends the program with status 0."""
+        def window_or_box():
+            for name in (MAIN_TITLE_PATTERN, "^VARELO$"):
+                ids = display.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                  check=False).split()
+                if ids:
+                    return name, ids[0]
+            if process.poll() is not None:
+                raise AssertionError("the program ended early %s with status %d: %s"
+                                     % (where, process.returncode, process.stderr.read().decode()))
+            return None
+
+        name, window = wait_until(window_or_box, START_TIMEOUT, "the window or a box")
+        self.assertEqual(name, MAIN_TITLE_PATTERN, "a start-up step failed " + where)
+        wait_until(lambda: notes_shown(display, window), START_TIMEOUT, "the notes " + where)
+        x, y = button_centre()
+        display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+        self.assertEqual(ended(process), 0, where)
 
     def test_closing_through_the_frame(self):
         cases = [
@@ -409,6 +562,141 @@ class FirstActivationAfterABox(unittest.TestCase):
                 self.assertEqual(ended(process), 0)
 
 
+def luminance(colour):
+    """The relative luminance of an sRGB colour (WCAG 2)."""
+    def linear(value):
+        c = value / 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(v) for v in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_ratio(a, b):
+    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+HIGH_CONTRAST_KEY = r"[HKEY_CURRENT_USER\Control Panel\Accessibility\HighContrast]"
+# A scheme as the user sets it (HKCU\Control Panel\Colors): yellow text on black, cyan on the
+# black buttons. SetSysColors' indexes and RRGGBB for the change while the window shows.
+YELLOW_ON_BLACK = [r"[HKEY_CURRENT_USER\Control Panel\Colors]", '"Window"="0 0 0"',
+                   '"WindowText"="255 255 0"', '"ButtonFace"="0 0 0"', '"ButtonText"="0 255 255"',
+                   '"ButtonHilight"="255 255 255"', '"ButtonLight"="192 192 192"',
+                   '"ButtonShadow"="128 128 128"', '"ButtonDkShadow"="255 255 255"']
+WHITE_ON_NAVY = ["5=000080", "8=FFFFFF"]  # COLOR_WINDOW, COLOR_WINDOWTEXT
+
+
+class HighContrast(unittest.TestCase):
+    """The user's high-contrast colours: the window is painted in them while high contrast is
+    on, follows them while it shows, and keeps the design while it is off."""
+
+    def colours_shown(self, display, window):
+        """The window's surface (a plain area), the commonest other colour in the notes box
+        (its text) and the colour in the middle of the button's face left of its icon."""
+        picture = display.capture(window)
+        surface = picture.at(*pixel_rect(PLAIN_AREAS[0])[:2])
+        counts = {}
+        for _, _, colour in picture.region(inset(pixel_rect(NOTES), 4)):
+            counts[colour] = counts.get(colour, 0) + 1
+        box = max(counts, key=counts.get)
+        text = max((c for c in counts if c != box), key=counts.get, default=box)
+        x, y, _, height = pixel_rect(BUTTON)
+        return picture, surface, box, text, picture.at(x + 6, y + height // 2)
+
+    def wait_for_colours(self, display, window, surface, text, face, what):
+        def shown():
+            try:
+                picture, *seen = self.colours_shown(display, window)
+            except subprocess.CalledProcessError:
+                return None  # the window is being painted again
+            return (picture, seen) if seen == [surface, surface, text, face] else None
+        try:
+            return wait_until(shown, START_TIMEOUT, what)
+        except AssertionError as error:
+            raise AssertionError("%s (seen: surface, notes box, text, button face %s)"
+                                 % (error, self.colours_shown(display, window)[1:])) from None
+
+    def test_painted_in_the_users_colours_at_start_and_while_the_window_shows(self):
+        with WineDisplay() as display:
+            display.import_registry(YELLOW_ON_BLACK + ["", HIGH_CONTRAST_KEY, '"Flags"="127"'])
+            process = display.start(HIGH_CONTRAST)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            picture, (surface, _, text, _) = self.wait_for_colours(
+                display, window, (0, 0, 0), (255, 255, 0), (0, 0, 0), "the scheme's colours")
+            display.save(window, "pravelon-windows-high-contrast")
+            self.assertGreaterEqual(contrast_ratio(surface, text), 7.0)
+            notes = inset(pixel_rect(NOTES), 2)
+            rows = sorted({y for _, y, colour in picture.region(notes) if colour == text})
+            self.assertEqual(len(text_lines(rows)), 8, "lines of notes in the scheme's text")
+
+            # The user changes the scheme's colours: the window follows.
+            display.probe("syscolors", *WHITE_ON_NAVY)
+            _, (surface, _, text, _) = self.wait_for_colours(
+                display, window, (0, 0, 128), (255, 255, 255), (0, 0, 0),
+                "the changed colours")
+            display.save(window, "pravelon-windows-high-contrast-changed")
+            self.assertGreaterEqual(contrast_ratio(surface, text), 7.0)
+
+            # High contrast off, then on again.
+            for flags, expected in (("126", (WINDOW, LIGHT_BOX, BUTTON_FACE)),
+                                    ("127", ((0, 0, 128), (0, 0, 128), (0, 0, 0)))):
+                display.set_registry_value(r"HKCU\Control Panel\Accessibility\HighContrast",
+                                           "Flags", "REG_SZ", flags, end_wine=False)
+                display.probe("settingchange")
+                surface, box, face = expected
+                def looks():
+                    _, *seen = self.colours_shown(display, window)
+                    return seen[0] == surface and seen[1] == box and seen[3] == face
+                wait_until(looks, START_TIMEOUT, "the look with the flags %s" % flags)
+            display.xdotool("key", "--window", window, "Return")
+            self.assertEqual(ended(process), 0)
+
+    def test_off_the_design_stays_whatever_the_system_colours(self):
+        # The real program: Wine never says high contrast is on.
+        with WineDisplay() as display:
+            display.import_registry(YELLOW_ON_BLACK)
+            process = display.start(PROGRAM)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            wait_until(lambda: notes_shown(display, window), START_TIMEOUT, "the notes")
+            _, surface, box, _, face = self.colours_shown(display, window)
+            self.assertEqual((surface, box, face), (WINDOW, LIGHT_BOX, BUTTON_FACE))
+            display.xdotool("key", "--window", window, "Return")
+            self.assertEqual(ended(process), 0)
+
+
+class CloseRequestWhileABoxIsUp(unittest.TestCase):
+    """The close request the task manager sends (WM_CLOSE) reaches the main window while the
+    error routine's box is up: the window ends and the box it owns with it, which closes the
+    box. The program ends as one that reported an error (status 1), and shows nothing more (no
+    report of an unhandled error, status 2): where the error routine repeats the step, start-up
+    goes on with no window left; where the error is one it does not list, it ends the program."""
+
+    def test_the_program_ends_with_status_1_and_shows_nothing_more(self):
+        cases = [("disk not ready, the step repeated", "51", "71"),
+                 ("an unlisted error in the critical phase", "52", "52")]
+        for name, step, error in cases:
+            with self.subTest(name), WineDisplay() as display:
+                process = display.start(ERRORBOX, {
+                    "PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione",
+                    "PRAVELON_ERRORBOX_STEP": step, "PRAVELON_ERRORBOX_ERROR": error})
+                box = display.find_window("^VARELO$", process)
+                display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: box_painted(display.capture(box)), START_TIMEOUT,
+                           "the box to be painted")
+                display.probe("close")
+                reports = []
+
+                def ended_watching_for_a_report():
+                    ids = display.run(["xdotool", "search", "--onlyvisible", "--name",
+                                       "^%s$" % UNHANDLED_ERROR_TITLE], check=False).split()
+                    reports.extend(ids)
+                    return process.poll() is not None
+
+                wait_until(ended_watching_for_a_report, END_TIMEOUT, "the program to end")
+                self.assertEqual(process.returncode, 1, process.stderr.read().decode())
+                self.assertEqual(reports, [], "a report of an unhandled error showed")
+
+
 class EnterHeldOnTheBox(unittest.TestCase):
     """Enter held down on the error routine's box answers it; its auto-repeat, which goes on to
     the window given the focus back, is no new press: the window's button clicks nothing."""
@@ -438,9 +726,11 @@ class EnterHeldOnTheBox(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE
+    global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE, PROBE, HIGH_CONTRAST
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
     DPI_CHANGE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_dpi_change.exe")
+    PROBE = os.path.join(os.path.dirname(ERRORBOX), "pravelon_main_window_probe.exe")
+    HIGH_CONTRAST = os.path.join(os.path.dirname(ERRORBOX), "pravelon_high_contrast.exe")
     PREFIXES = prefixes_for(PROGRAM)
     prepare_template()
     unittest.main(argv=argv, verbosity=2)
