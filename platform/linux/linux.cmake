@@ -24,8 +24,11 @@ target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELO
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)
 target_include_directories(pravelon_linux PRIVATE ${PRAVELON_SD_BUS_INCLUDE})
 
+include(platform/wayland/wayland.cmake)
+
+# One program for both: Wayland where a compositor is there, X11 otherwise.
 add_executable(pravelon platform/linux/main.cpp)
-target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux)
+target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux pravelon_wayland)
 
 # A failing start for the window tests: the error routine's message box, shown for real.
 add_executable(pravelon_errorbox tests/errorbox/errorbox_linux.cpp tests/errorbox/errorbox_scenario.cpp)

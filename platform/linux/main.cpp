@@ -1,16 +1,33 @@
-// The program on Linux: the X back end under the run-time, then Main.
+// The program on Linux: the Wayland or the X back end under the run-time (backend_choice.h),
+// then Main.
 #include "platform/linux/x11_backend.h"
 #include "platform/runtime/runtime.h"
+#include "platform/wayland/backend_choice.h"
+#include "platform/wayland/wayland_backend.h"
 #include "startup/MainPravel.h"
 
 #include <cstdio>
+#include <string>
 
 int main() {
-    static platform::linux_backend::X11Backend backend;
-    if (!backend.connect()) {
-        std::fprintf(stderr, "%s\n", backend.noDisplayMessage().c_str());
-        return static_cast<int>(platform::ExitStatus::EndedByError);
+    static platform::wayland_backend::WaylandBackend wayland;
+    static platform::linux_backend::X11Backend x11;
+    std::string whyNot;
+    for (const platform::BackendKind kind : platform::backendsToTry()) {
+        if (kind == platform::BackendKind::Wayland) {
+            if (wayland.connect()) {
+                platform::installBackend(&wayland);
+                platform::runProgram(Main);
+            }
+            whyNot = wayland.noDisplayMessage();
+        } else {
+            if (x11.connect()) {
+                platform::installBackend(&x11);
+                platform::runProgram(Main);
+            }
+            whyNot = x11.noDisplayMessage();
+        }
     }
-    platform::installBackend(&backend);
-    platform::runProgram(Main);
+    std::fprintf(stderr, "%s\n", whyNot.c_str());
+    return static_cast<int>(platform::ExitStatus::EndedByError);
 }

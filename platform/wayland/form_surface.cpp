@@ -1,0 +1,196 @@
+#include "platform/wayland/form_surface.h"
+
+#include "platform/runtime/runtime_error.h"
+#include "platform/wayland/plain_canvas.h"
+
+#include <algorithm>
+
+#include <wayland-client.h>
+
+namespace platform::wayland_backend {
+
+std::unique_ptr<Canvas> makeBufferCanvas(ShmBuffer& buffer) {
+    return std::make_unique<PlainCanvas>(buffer.pixels(), buffer.width(), buffer.height(),
+                                         buffer.stride());
+}
+
+void measureText(const std::function<void(Canvas&)>& work) {
+    std::uint32_t pixel = 0;
+    PlainCanvas canvas(&pixel, 1, 1, 4);
+    work(canvas);
+}
+
+namespace {
+
+// A size in buffer pixels as surface units: the surface is the buffer divided by its scale,
+// so both are whole.
+int rounded(int pixels, int scale) {
+    return (pixels + scale - 1) / scale * scale;
+}
+
+} // namespace
+
+FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
+                         const FormDescription& form, int dpi, int scale,
+                         const FormSurfaceSettings& settings, FormSurfaceEvents events)
+    : wayland_(connection), seat_(seat), form_(form),
+      renderer_(form, dpi,
+                [&pictures](ImageId id, int width, int height) {
+                    return pictures.get(id, width, height);
+                }),
+      scale_(std::max(1, scale)), width_(rounded(std::max(1, renderer_.clientWidth()), scale_)),
+      height_(rounded(std::max(1, renderer_.clientHeight()), scale_)),
+      escapeClicks_(settings.escapeClicks),
+      button_(renderer_, renderer_.find(form.clickControl), state_), events_(std::move(events)),
+      title_(settings.title), parent_(settings.parent) {
+    state_.buttonFocused = false;
+    // The first picture is painted before the window is asked for, so that it shows at once.
+    buffers_.push_back(Painted{ShmBuffer::make(wayland_.shm, width_, height_), nullptr, {}, false});
+    if (!buffers_.back().buffer) {
+        raiseError(error_number::OutOfMemory);
+    }
+    redraw();
+
+    surface_ = wl_compositor_create_surface(wayland_.compositor);
+    wl_surface_set_buffer_scale(surface_, scale_);
+    seat_.add(surface_, this, scale_);
+}
+
+FormSurface::~FormSurface() {
+    seat_.remove(surface_);
+    toplevel_.reset();
+    wl_surface_destroy(surface_);
+}
+
+void FormSurface::show(Shell& shell) {
+    if (toplevel_) {
+        return;
+    }
+    ToplevelEvents shellEvents;
+    shellEvents.configured = [this] { commit(); };
+    shellEvents.activeChanged = [this](bool active) {
+        if (events_.activeChanged) {
+            events_.activeChanged(active);
+        }
+    };
+    shellEvents.closeRequested = [this] {
+        if (events_.closeRequested) {
+            events_.closeRequested();
+        }
+    };
+    toplevel_ = shell.make(surface_, ToplevelSettings{title_, width_ / scale_, height_ / scale_},
+                           std::move(shellEvents));
+    if (parent_ != nullptr) {
+        toplevel_->setParent(*parent_);
+    }
+    wl_surface_commit(surface_);
+}
+
+void FormSurface::redraw() {
+    if (current_ != nullptr && current_->valid && current_->state == state_) {
+        return;
+    }
+    Painted* target = nullptr;
+    for (Painted& painted : buffers_) {
+        if (!painted.buffer->busy()) {
+            target = &painted;
+            break;
+        }
+    }
+    if (target == nullptr) {
+        auto buffer = ShmBuffer::make(wayland_.shm, width_, height_);
+        if (!buffer) {
+            return; // the picture that shows stays until memory is there
+        }
+        buffers_.push_back(Painted{std::move(buffer), nullptr, {}, false});
+        target = &buffers_.back();
+    }
+    if (!target->canvas) {
+        target->canvas = makeBufferCanvas(*target->buffer);
+    }
+    if (!target->valid || target->state != state_) {
+        if (renderer_.clientWidth() < width_ || renderer_.clientHeight() < height_) {
+            target->canvas->setClip(PixelRect{0, 0, width_, height_});
+            target->canvas->fillRect(PixelRect{0, 0, width_, height_}, form_.background);
+        }
+        renderer_.paint(*target->canvas, state_);
+        target->state = state_;
+        target->valid = true;
+    }
+    current_ = target;
+    if (toplevel_ && toplevel_->configured()) {
+        commit();
+    }
+}
+
+void FormSurface::commit() {
+    if (current_ == nullptr) {
+        return;
+    }
+    wl_surface_attach(surface_, current_->buffer->buffer(), 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
+    wl_surface_commit(surface_);
+    current_->buffer->markBusy();
+    if (!shown_) {
+        shown_ = true;
+        if (events_.firstShown) {
+            events_.firstShown();
+        }
+    }
+}
+
+void FormSurface::showFocus(bool focused) {
+    if (!focused) {
+        button_.releaseHolds();
+    }
+    state_.buttonFocused = focused;
+    redraw();
+}
+
+void FormSurface::releaseHolds() {
+    button_.releaseHolds();
+    redraw();
+}
+
+void FormSurface::after(ButtonInput input) {
+    redraw();
+    if (input != ButtonInput::Nothing && events_.input) {
+        events_.input(input);
+    }
+}
+
+void FormSurface::pointerPressed(int x, int y) {
+    if (!inputHeld_) {
+        after(button_.pointerPressed(x, y));
+    }
+}
+
+void FormSurface::pointerMoved(int x, int y) {
+    if (!inputHeld_) {
+        after(button_.pointerMoved(x, y));
+    }
+}
+
+void FormSurface::pointerReleased(int x, int y) {
+    if (!inputHeld_) {
+        after(button_.pointerReleased(x, y));
+    }
+}
+
+void FormSurface::keyPressed(std::uint32_t symbol, bool alt) {
+    if (!inputHeld_) {
+        after(button_.keyPressed(symbol, alt, escapeClicks_));
+    }
+}
+
+void FormSurface::keyReleased(std::uint32_t symbol) {
+    if (!inputHeld_) {
+        after(button_.keyReleased(symbol));
+    }
+}
+
+void FormSurface::keyboardLeft() {
+    releaseHolds();
+}
+
+} // namespace platform::wayland_backend

@@ -1,0 +1,108 @@
+// One window of the program on Wayland: its surface, painted by the form renderer into shared
+// memory at the output's scale, its toplevel, and its button's input. The main window and the
+// box each own one.
+#pragma once
+
+#include "platform/drawing/canvas.h"
+#include "platform/drawing/form.h"
+#include "platform/drawing/picture_cache.h"
+#include "platform/drawing/renderer.h"
+#include "platform/wayland/button_input.h"
+#include "platform/wayland/seat.h"
+#include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/toplevel.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+struct wl_surface;
+
+namespace platform::wayland_backend {
+
+struct FormSurfaceSettings {
+    TextView title;
+    bool escapeClicks = false; // Escape clicks the button (the box)
+    Toplevel* parent = nullptr;
+};
+
+struct FormSurfaceEvents {
+    std::function<void(ButtonInput)> input; // a click or Alt+F4, as it happens
+    std::function<void(bool active)> activeChanged;
+    std::function<void()> closeRequested;
+    std::function<void()> firstShown; // the first buffer is on the surface
+};
+
+class FormSurface final : public InputTarget {
+  public:
+    // Made and painted, not yet shown. Raises run-time error 7 when the memory for its pixels
+    // cannot be had.
+    FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
+                const FormDescription& form, int dpi, int scale,
+                const FormSurfaceSettings& settings, FormSurfaceEvents events);
+    ~FormSurface() override;
+    FormSurface(const FormSurface&) = delete;
+    FormSurface& operator=(const FormSurface&) = delete;
+
+    const FormDescription& form() const { return form_; }
+    const FormRenderer& renderer() const { return renderer_; }
+    RenderState& state() { return state_; }
+    // Gives the surface its toplevel: the compositor's first configure shows it.
+    void show(Shell& shell);
+    bool hasToplevel() const { return toplevel_ != nullptr; }
+    Toplevel& toplevel() { return *toplevel_; }
+    bool shown() const { return shown_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Paints the state if it changed and puts it on the surface (once the toplevel is
+    // configured).
+    void redraw();
+    void showFocus(bool focused);
+    void releaseHolds();
+    // While a box holds the input, the window's own input does nothing.
+    void holdInput(bool held) { inputHeld_ = held; }
+
+    void pointerPressed(int x, int y) override;
+    void pointerMoved(int x, int y) override;
+    void pointerReleased(int x, int y) override;
+    void keyPressed(std::uint32_t symbol, bool alt) override;
+    void keyReleased(std::uint32_t symbol) override;
+    void keyboardLeft() override;
+
+  private:
+    void after(ButtonInput input);
+    void commit();
+
+    WaylandConnection& wayland_;
+    Seat& seat_;
+    const FormDescription& form_;
+    FormRenderer renderer_;
+    int scale_;
+    int width_;
+    int height_;
+    bool escapeClicks_;
+    RenderState state_;
+    ButtonBehaviour button_;
+    FormSurfaceEvents events_;
+    Text title_;
+    Toplevel* parent_;
+    wl_surface* surface_ = nullptr;
+    std::unique_ptr<Toplevel> toplevel_;
+    struct Painted {
+        std::unique_ptr<ShmBuffer> buffer;
+        std::unique_ptr<Canvas> canvas;
+        RenderState state;
+        bool valid = false;
+    };
+    std::deque<Painted> buffers_; // where the surface's pictures are kept, stable in place
+    Painted* current_ = nullptr;  // what the surface shows
+    bool shown_ = false;
+    bool inputHeld_ = false;
+};
+
+// A canvas over a buffer's pixels, and one that draws nowhere for measuring text.
+std::unique_ptr<Canvas> makeBufferCanvas(ShmBuffer& buffer);
+void measureText(const std::function<void(Canvas&)>& work);
+
+} // namespace platform::wayland_backend

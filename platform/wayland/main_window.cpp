@@ -1,0 +1,94 @@
+#include "platform/wayland/main_window.h"
+
+#include "platform/runtime/runtime.h"
+
+namespace platform::wayland_backend {
+
+MainWindow::MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
+                       EventLoop& loop, const FormDescription& form, int dpi, int scale)
+    : loop_(loop) {
+    FormSurfaceEvents events;
+    events.input = [this](ButtonInput input) { onInput(input); };
+    events.activeChanged = [this](bool active) { onActiveChanged(active); };
+    events.closeRequested = [this] { onCloseRequested(); };
+    surface_ = std::make_unique<FormSurface>(connection, seat, pictures, form, dpi, scale,
+                                             FormSurfaceSettings{form.caption, false, nullptr},
+                                             std::move(events));
+}
+
+bool MainWindow::setCaption(TextView control, const Text& caption) {
+    const int position = surface_->renderer().find(control);
+    if (position < 0) {
+        return false;
+    }
+    surface_->state().captions[position] = caption;
+    repaint();
+    return true;
+}
+
+void MainWindow::onActiveChanged(bool active) {
+    surface_->showFocus(active);
+    if (active) {
+        // From another program or from the program's own box alike; while the box is up, its
+        // closing makes the activation (activateIfActive).
+        loop_.defer([this] { activate(); });
+    } else {
+        active_ = false;
+    }
+}
+
+void MainWindow::onCloseRequested() {
+    if (boxesOpen_ == 0) {
+        closed_ = true;
+    }
+}
+
+void MainWindow::onInput(ButtonInput input) {
+    switch (input) {
+    case ButtonInput::Click:
+        if (surface_->form().onClick != nullptr) {
+            loop_.defer([this] {
+                if (boxesOpen_ == 0) {
+                    runEntryPoint(surface_->form().onClick);
+                }
+            });
+        }
+        break;
+    case ButtonInput::Close:
+        closed_ = true;
+        break;
+    case ButtonInput::Nothing:
+        break;
+    }
+}
+
+void MainWindow::activate() {
+    if (active_ || boxesOpen_ > 0 || !surface_->hasToplevel() || !surface_->toplevel().active()) {
+        return;
+    }
+    active_ = true;
+    if (surface_->form().onActivate != nullptr) {
+        runEntryPoint(surface_->form().onActivate);
+    }
+}
+
+void MainWindow::boxOpened() {
+    ++boxesOpen_;
+    surface_->releaseHolds();
+    surface_->holdInput(true);
+}
+
+void MainWindow::boxClosed(bool boxWasActive) {
+    if (--boxesOpen_ == 0) {
+        surface_->holdInput(false);
+    }
+    if (boxWasActive) {
+        active_ = false;
+    }
+}
+
+void MainWindow::activateIfActive() {
+    activate();
+}
+
+} // namespace platform::wayland_backend

@@ -1,0 +1,34 @@
+// The program's message box on Wayland: a second toplevel, a dialog of the main window, laid
+// out by MessageBoxForm and drawn by the same renderer; it runs the one loop until answered.
+#pragma once
+
+#include "platform/linux/message_box_form.h"
+#include "platform/wayland/event_loop.h"
+#include "platform/wayland/form_surface.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::wayland_backend {
+
+class MessageBoxWindow {
+  public:
+    // Made, not yet shown; raises run-time error 7 when it cannot be made.
+    MessageBoxWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
+                     const Text& text, std::int32_t style, const Text& title, int dpi, int scale,
+                     Toplevel* owner);
+
+    // Shows the box and runs the loop until it is answered (OK, Enter, Space, Escape, Alt+F4 or
+    // closing it); false when the connection to the compositor is lost meanwhile.
+    bool run(Shell& shell, EventLoop& loop);
+    // Whether the box became the active window while it was up.
+    bool wasActive() const { return wasActive_; }
+
+  private:
+    std::unique_ptr<linux_backend::MessageBoxForm> layout_;
+    std::unique_ptr<FormSurface> surface_; // goes before the layout it draws
+    bool done_ = false;
+    bool wasActive_ = false;
+};
+
+} // namespace platform::wayland_backend

@@ -1,0 +1,225 @@
+#include "platform/wayland/wayland_backend.h"
+
+#include "platform/linux/linux_system.h"
+#include "platform/runtime/runtime.h"
+#include "platform/wayland/event_loop.h"
+#include "platform/wayland/main_window.h"
+#include "platform/wayland/message_box_window.h"
+#include "platform/wayland/seat.h"
+#include "platform/wayland/toplevel.h"
+#include "platform/wayland/wayland_connection.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <fontconfig/fontconfig.h>
+#include <wayland-client.h>
+
+namespace platform::wayland_backend {
+
+namespace {
+
+// How many answers showForm waits for before the window shows (the compositor's first
+// configure comes in the first).
+constexpr int ShowRoundtrips = 4;
+
+// The box where none can be drawn: its title and text on standard error, each carriage return a
+// line feed.
+void writeBoxToStandardError(const Text& text, const Text& title) {
+    Text flat;
+    for (const char16_t unit : text) {
+        flat += unit == u'\r' ? u'\n' : unit;
+    }
+    const std::string line = toUtf8(title) + ": " + toUtf8(flat) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+WaylandBackend::WaylandBackend() : wayland_(std::make_unique<WaylandConnection>()) {}
+
+WaylandBackend::~WaylandBackend() {
+    disconnect();
+}
+
+void WaylandBackend::disconnect() {
+    main_.reset();
+    loop_.reset();
+    shell_.reset();
+    seat_.reset();
+    if (wayland_->display != nullptr) {
+        wl_display_flush(wayland_->display);
+    }
+    wayland_->close();
+}
+
+bool WaylandBackend::connect() {
+    if (wayland_->display != nullptr) {
+        return true;
+    }
+    if (!wayland_->open()) {
+        return false;
+    }
+    seat_ = std::make_unique<Seat>(*wayland_);
+    shell_ = std::make_unique<Shell>(*wayland_);
+    loop_ = std::make_unique<EventLoop>(wayland_->display);
+    return true;
+}
+
+std::string WaylandBackend::noDisplayMessage() const {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return std::string("pravelon: impossibile connettersi al compositore Wayland \"") +
+           (name != nullptr && *name != 0 ? name : "wayland-0") + "\"";
+}
+
+void WaylandBackend::beep() {
+    // Wayland has no bell for a program's window in the protocols offered here.
+}
+
+void WaylandBackend::messageBox(const Text& text, std::int32_t style, const Text& title) {
+    if (wayland_->display == nullptr) {
+        writeBoxToStandardError(text, title);
+        return;
+    }
+    bool boxWasActive = false;
+    bool connected = true;
+    Toplevel* owner =
+        main_ && main_->surface().hasToplevel() ? &main_->surface().toplevel() : nullptr;
+    if (main_) {
+        main_->boxOpened();
+    }
+    try {
+        MessageBoxWindow box(*wayland_, *seat_, pictures_, text, style, title, wayland_->dpi(),
+                             wayland_->scale(), owner);
+        connected = box.run(*shell_, *loop_);
+        boxWasActive = box.wasActive();
+    } catch (const RuntimeError&) {
+        // No box can be made: the user is told all the same.
+        writeBoxToStandardError(text, title);
+    }
+    if (!connected) {
+        terminate(ExitStatus::EndedByError);
+    }
+    if (main_) {
+        main_->boxClosed(boxWasActive);
+    }
+    // The compositor gives the main window back its activation as the box goes.
+    if (!loop_->roundtrip()) {
+        terminate(ExitStatus::EndedByError);
+    }
+    if (main_) {
+        main_->activateIfActive();
+    }
+}
+
+void WaylandBackend::setPointer(std::int16_t code) {
+    if (seat_) {
+        seat_->setPointer(code);
+    }
+}
+
+Text WaylandBackend::executableFolder() {
+    return linux_system::executableFolder();
+}
+
+Date WaylandBackend::today() {
+    return linux_system::today();
+}
+
+const ShortDateForm& WaylandBackend::dateForm() {
+    if (!dateForm_) {
+        dateForm_ = linux_system::localeDateForm();
+    }
+    return *dateForm_;
+}
+
+Text WaylandBackend::dateToText(Date date) {
+    return formatGeneralDate(date, dateForm());
+}
+
+Date WaylandBackend::dateFromText(const Text& text) {
+    return parseDateValue(text, dateForm());
+}
+
+std::uint32_t WaylandBackend::windowsDirectoryA(char* buffer, std::uint32_t size) {
+    // There is no Windows directory on Linux.
+    (void)buffer;
+    (void)size;
+    return 0;
+}
+
+void WaylandBackend::loadForm(const FormDescription& form) {
+    // A broken picture fails the load before any window exists.
+    pictures_.preload(form);
+    main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, *loop_, form,
+                                         wayland_->dpi(), wayland_->scale());
+    mainLoaded_ = true;
+}
+
+bool WaylandBackend::formLoaded() const {
+    return mainLoaded_;
+}
+
+void WaylandBackend::showForm() {
+    if (!main_ || main_->shown()) {
+        return;
+    }
+    main_->show(*shell_);
+    // Until the window shows, so that the repaint that follows is seen.
+    for (int answer = 0; answer < ShowRoundtrips && main_ && !main_->shown(); ++answer) {
+        if (!loop_->roundtrip()) {
+            terminate(ExitStatus::EndedByError);
+        }
+    }
+}
+
+void WaylandBackend::repaintForm() {
+    if (main_) {
+        main_->repaint();
+        wl_display_flush(wayland_->display);
+    }
+}
+
+void WaylandBackend::setCaption(TextView control, const Text& caption) {
+    if (!main_ || !main_->setCaption(control, caption)) {
+        raiseError(error_number::ObjectNotSet);
+    }
+}
+
+bool WaylandBackend::anyWindowOpen() const {
+    return main_ != nullptr;
+}
+
+void WaylandBackend::letGoOfClosedWindow() {
+    if (main_ && main_->closed()) {
+        main_.reset();
+        wl_display_flush(wayland_->display);
+    }
+}
+
+void WaylandBackend::runEventLoop() {
+    letGoOfClosedWindow();
+    while (main_) {
+        if (!loop_->runOnce()) {
+            terminate(ExitStatus::EndedByError);
+        }
+        letGoOfClosedWindow();
+    }
+}
+
+void WaylandBackend::terminate(ExitStatus status) {
+    const bool connected = wayland_->display != nullptr;
+    disconnect();
+    if (connected) {
+        FcFini(); // fontconfig's caches, now that the canvases have let go of every font
+    }
+    std::fflush(nullptr);
+    std::exit(static_cast<int>(status));
+}
+
+void WaylandBackend::reportUnhandledError(const ErrorInfo& error) {
+    messageBox(unhandledErrorText(error), UnhandledErrorStyle, Text(UnhandledErrorTitle));
+}
+
+} // namespace platform::wayland_backend

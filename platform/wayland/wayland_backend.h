@@ -1,0 +1,77 @@
+// The Linux back end on a Wayland compositor: libwayland-client and xdg-shell, no toolkit.
+//
+// Who owns what: this object owns the connection (wayland_connection.h), the seat's input and
+// the pointer's picture (seat.h), the shell that makes toplevels (toplevel.h), the one event
+// loop (event_loop.h) and the main window while it is open (main_window.h). A message box
+// (message_box_window.h) lives while messageBox() runs and runs the same loop until answered;
+// the main window meanwhile ignores its input. Both windows are a FormSurface (form_surface.h),
+// painted by the form renderer at 96 DPI times the output's scale.
+//
+// Contract: connect() before installing it; when it returns false another back end is tried.
+#pragma once
+
+#include "platform/drawing/picture_cache.h"
+#include "platform/runtime/backend.h"
+#include "platform/runtime/regional_dates.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::wayland_backend {
+
+struct WaylandConnection;
+class Seat;
+class Shell;
+class EventLoop;
+class MainWindow;
+
+class WaylandBackend : public Backend {
+  public:
+    WaylandBackend();
+    ~WaylandBackend() override;
+    WaylandBackend(const WaylandBackend&) = delete;
+    WaylandBackend& operator=(const WaylandBackend&) = delete;
+
+    // Connects to the compositor WAYLAND_DISPLAY names; false when none answers.
+    bool connect();
+    // One line that says why there is no compositor.
+    std::string noDisplayMessage() const;
+
+    void beep() override;
+    void messageBox(const Text& text, std::int32_t style, const Text& title) override;
+    void setPointer(std::int16_t code) override;
+    Text executableFolder() override;
+    Date today() override;
+    Text dateToText(Date date) override;
+    Date dateFromText(const Text& text) override;
+    std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size) override;
+
+    void loadForm(const FormDescription& form) override;
+    bool formLoaded() const override;
+    void showForm() override;
+    void repaintForm() override;
+    void setCaption(TextView control, const Text& caption) override;
+    bool anyWindowOpen() const override;
+    void runEventLoop() override;
+
+    [[noreturn]] void terminate(ExitStatus status) override;
+    void reportUnhandledError(const ErrorInfo& error) override;
+
+  private:
+    const ShortDateForm& dateForm();
+    // The main window goes once the user has closed it.
+    void letGoOfClosedWindow();
+    void disconnect();
+
+    std::unique_ptr<WaylandConnection> wayland_;
+    std::unique_ptr<Seat> seat_;
+    std::unique_ptr<Shell> shell_;
+    std::unique_ptr<EventLoop> loop_;
+    PictureCache pictures_;
+    std::unique_ptr<MainWindow> main_;
+    bool mainLoaded_ = false;
+    std::optional<ShortDateForm> dateForm_;
+};
+
+} // namespace platform::wayland_backend
