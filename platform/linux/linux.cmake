@@ -32,4 +32,4 @@ target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux pravelon_
 
 # A failing start for the window tests: the error routine's message box, shown for real.
 add_executable(pravelon_errorbox tests/errorbox/errorbox_linux.cpp tests/errorbox/errorbox_scenario.cpp)
-target_link_libraries(pravelon_errorbox PRIVATE pravelon_program pravelon_linux)
+target_link_libraries(pravelon_errorbox PRIVATE pravelon_program pravelon_linux pravelon_wayland)

@@ -20,4 +20,13 @@ backendsToTry(const std::function<std::optional<std::string>(const char*)>& vari
 // The same from the process's environment and file system.
 std::vector<BackendKind> backendsToTry();
 
+// What the program does when no back end connects.
+enum class WithoutDisplay {
+    Fail,      // one line on standard error (the last back end's reason) and status 1
+    RunAnyway, // runs on the X back end unconnected: its boxes go to standard error
+};
+
+// Installs the first back end of backendsToTry that connects and runs the program on it.
+int runOnChosenBackend(void (*startup)(), WithoutDisplay without);
+
 } // namespace platform
