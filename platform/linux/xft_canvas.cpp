@@ -110,20 +110,7 @@ Picture XftCanvas::picture(const Image& image) {
     if (format == nullptr) {
         return 0;
     }
-    // Premultiplied ARGB: a pixel whose alpha is 0 adds nothing to what lies under it, and one
-    // partly covered (the edge of a picture scaled for the DPI) adds its share.
-    std::vector<std::uint32_t> argb(image.pixels.begin(),
-                                    image.pixels.begin() + image.width * image.height);
-    for (std::uint32_t& pixel : argb) {
-        const std::uint32_t alpha = pixel >> 24;
-        if (alpha == 0) {
-            pixel = 0;
-        } else if (alpha != 255) {
-            auto weigh = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
-            pixel = alpha << 24 | weigh(pixel >> 16 & 0xFF) << 16 | weigh(pixel >> 8 & 0xFF) << 8 |
-                    weigh(pixel & 0xFF);
-        }
-    }
+    std::vector<std::uint32_t> argb = premultiplied(image);
     const auto width = static_cast<unsigned>(image.width);
     const auto height = static_cast<unsigned>(image.height);
     Pixmap pixmap = XCreatePixmap(display_, target_, width, height, 32);
