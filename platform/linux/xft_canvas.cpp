@@ -66,13 +66,7 @@ FontMetrics XftCanvas::fontMetrics(const FontRequest& font) {
 
 double XftCanvas::layOut(XftFont* font, TextView run, std::vector<XftCharSpec>* glyphs) {
     double pen = 0.0;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        char32_t character = run[i];
-        if (character >= 0xD800 && character < 0xDC00 && i + 1 < run.size() &&
-            run[i + 1] >= 0xDC00 && run[i + 1] < 0xE000) {
-            character = 0x10000 + ((character - 0xD800) << 10) + (run[i + 1] - 0xDC00);
-            ++i;
-        }
+    for (const char32_t character : codePoints(run)) {
         if (glyphs != nullptr) {
             glyphs->push_back(XftCharSpec{static_cast<FcChar32>(character),
                                           static_cast<short>(std::lround(pen)), 0});

@@ -63,13 +63,7 @@ FontMetrics PixmanCanvas::fontMetrics(const FontRequest& font) {
 
 double PixmanCanvas::layOut(FreeTypeFont& font, TextView run, std::vector<pixman_glyph_t>* glyphs) {
     double pen = 0.0;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        char32_t character = run[i];
-        if (character >= 0xD800 && character < 0xDC00 && i + 1 < run.size() &&
-            run[i + 1] >= 0xDC00 && run[i + 1] < 0xE000) {
-            character = 0x10000 + ((character - 0xD800) << 10) + (run[i + 1] - 0xDC00);
-            ++i;
-        }
+    for (const char32_t character : codePoints(run)) {
         if (glyphs != nullptr) {
             // Each glyph stands on a whole pixel, the pen rounded.
             if (const void* glyph = fonts_.glyph(font, fonts_.glyphIndex(font, character))) {
