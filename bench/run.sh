@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
 cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$(nproc)" --target pravelon bare_xft_window startup_bench >/dev/null
+cmake --build --preset linux -j "$(nproc)" --target pravelon bare_xft_window startup_bench canvas_bench >/dev/null
 
 display=:$(( 90 + RANDOM % 100 ))
 Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
@@ -17,6 +17,9 @@ export DISPLAY=$display
 
 echo "== Linux: pravelon beside a bare Xlib+Xft program =="
 build/linux/bench/startup_bench "$runs" build/linux/pravelon build/linux/bench/bare_xft_window
+
+echo "== The whole window drawn on the Wayland back end's pixman canvas beside the Xft canvas =="
+build/linux/bench/canvas_bench "$runs"
 
 if [ -f cmake/mingw-w64-x86_64.cmake ] && command -v wine >/dev/null; then
     cmake --preset windows >/dev/null

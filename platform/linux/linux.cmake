@@ -7,7 +7,6 @@ add_library(pravelon_linux STATIC
   platform/linux/atspi_bridge.cpp
   platform/linux/atspi_objects.cpp
   platform/linux/drawing.cpp
-  platform/linux/fonts.cpp
   platform/linux/form_window.cpp
   platform/linux/linux_system.cpp
   platform/linux/main_window.cpp
@@ -19,7 +18,7 @@ add_library(pravelon_linux STATIC
   platform/linux/x11_connection.cpp
   platform/linux/xft_canvas.cpp
   platform/linux/xft_fonts.cpp)
-target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
+target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_fontconfig PkgConfig::PRAVELON_X11)
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)
 target_include_directories(pravelon_linux PRIVATE ${PRAVELON_SD_BUS_INCLUDE})
