@@ -1,7 +1,7 @@
 #include "platform/wayland/form_surface.h"
 
 #include "platform/runtime/runtime_error.h"
-#include "platform/wayland/plain_canvas.h"
+#include "platform/wayland/pixman_canvas.h"
 
 #include <algorithm>
 
@@ -9,14 +9,9 @@
 
 namespace platform::wayland_backend {
 
-std::unique_ptr<Canvas> makeBufferCanvas(ShmBuffer& buffer) {
-    return std::make_unique<PlainCanvas>(buffer.pixels(), buffer.width(), buffer.height(),
-                                         buffer.stride());
-}
-
-void measureText(const std::function<void(Canvas&)>& work) {
+void measureText(FreeTypeFonts& fonts, const std::function<void(Canvas&)>& work) {
     std::uint32_t pixel = 0;
-    PlainCanvas canvas(&pixel, 1, 1, 4);
+    PixmanCanvas canvas(&pixel, 1, 1, 4, PixelFormat::Xrgb8888, fonts);
     work(canvas);
 }
 
@@ -31,9 +26,9 @@ int rounded(int pixels, int scale) {
 } // namespace
 
 FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                         const FormDescription& form, int dpi, int scale,
+                         FreeTypeFonts& fonts, const FormDescription& form, int dpi, int scale,
                          const FormSurfaceSettings& settings, FormSurfaceEvents events)
-    : wayland_(connection), seat_(seat), form_(form),
+    : wayland_(connection), seat_(seat), fonts_(fonts), form_(form),
       renderer_(form, dpi,
                 [&pictures](ImageId id, int width, int height) {
                     return pictures.get(id, width, height);
@@ -106,7 +101,9 @@ void FormSurface::redraw() {
         target = &buffers_.back();
     }
     if (!target->canvas) {
-        target->canvas = makeBufferCanvas(*target->buffer);
+        target->canvas = std::make_unique<PixmanCanvas>(
+            target->buffer->pixels(), target->buffer->width(), target->buffer->height(),
+            target->buffer->stride(), PixelFormat::Xrgb8888, fonts_);
     }
     if (!target->valid || target->state != state_) {
         if (renderer_.clientWidth() < width_ || renderer_.clientHeight() < height_) {

@@ -8,6 +8,7 @@
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
 #include "platform/wayland/button_input.h"
+#include "platform/wayland/freetype_fonts.h"
 #include "platform/wayland/seat.h"
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/toplevel.h"
@@ -38,7 +39,7 @@ class FormSurface final : public InputTarget {
     // Made and painted, not yet shown. Raises run-time error 7 when the memory for its pixels
     // cannot be had.
     FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                const FormDescription& form, int dpi, int scale,
+                FreeTypeFonts& fonts, const FormDescription& form, int dpi, int scale,
                 const FormSurfaceSettings& settings, FormSurfaceEvents events);
     ~FormSurface() override;
     FormSurface(const FormSurface&) = delete;
@@ -76,6 +77,7 @@ class FormSurface final : public InputTarget {
 
     WaylandConnection& wayland_;
     Seat& seat_;
+    FreeTypeFonts& fonts_;
     const FormDescription& form_;
     FormRenderer renderer_;
     int scale_;
@@ -101,8 +103,7 @@ class FormSurface final : public InputTarget {
     bool inputHeld_ = false;
 };
 
-// A canvas over a buffer's pixels, and one that draws nowhere for measuring text.
-std::unique_ptr<Canvas> makeBufferCanvas(ShmBuffer& buffer);
-void measureText(const std::function<void(Canvas&)>& work);
+// Runs `work` with a canvas that draws nowhere, for measuring text.
+void measureText(FreeTypeFonts& fonts, const std::function<void(Canvas&)>& work);
 
 } // namespace platform::wayland_backend

@@ -5,13 +5,14 @@
 namespace platform::wayland_backend {
 
 MainWindow::MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                       EventLoop& loop, const FormDescription& form, int dpi, int scale)
+                       FreeTypeFonts& fonts, EventLoop& loop, const FormDescription& form, int dpi,
+                       int scale)
     : loop_(loop) {
     FormSurfaceEvents events;
     events.input = [this](ButtonInput input) { onInput(input); };
     events.activeChanged = [this](bool active) { onActiveChanged(active); };
     events.closeRequested = [this] { onCloseRequested(); };
-    surface_ = std::make_unique<FormSurface>(connection, seat, pictures, form, dpi, scale,
+    surface_ = std::make_unique<FormSurface>(connection, seat, pictures, fonts, form, dpi, scale,
                                              FormSurfaceSettings{form.caption, false, nullptr},
                                              std::move(events));
 }

@@ -13,8 +13,9 @@ namespace platform::wayland_backend {
 class MainWindow {
   public:
     // Made and painted, not yet shown; raises run-time error 7 when it cannot be made.
-    MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures, EventLoop& loop,
-               const FormDescription& form, int dpi, int scale);
+    MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
+               FreeTypeFonts& fonts, EventLoop& loop, const FormDescription& form, int dpi,
+               int scale);
 
     FormSurface& surface() { return *surface_; }
     bool shown() const { return surface_->shown(); }

@@ -9,11 +9,12 @@ constexpr int WidestBoxWithoutScreen = 1200;
 } // namespace
 
 MessageBoxWindow::MessageBoxWindow(WaylandConnection& connection, Seat& seat,
-                                   PictureCache& pictures, const Text& text, std::int32_t style,
-                                   const Text& title, int dpi, int scale, Toplevel* owner) {
+                                   PictureCache& pictures, FreeTypeFonts& fonts, const Text& text,
+                                   std::int32_t style, const Text& title, int dpi, int scale,
+                                   Toplevel* owner) {
     const int screen = connection.screenWidth();
     const int widest = screen > 0 ? screen * 9 / 10 : WidestBoxWithoutScreen;
-    measureText([&](Canvas& measure) {
+    measureText(fonts, [&](Canvas& measure) {
         layout_ = std::make_unique<linux_backend::MessageBoxForm>(measure, text, title, dpi, widest,
                                                                   style);
     });
@@ -24,9 +25,9 @@ MessageBoxWindow::MessageBoxWindow(WaylandConnection& connection, Seat& seat,
         wasActive_ = wasActive_ || active;
         surface_->showFocus(active);
     };
-    surface_ =
-        std::make_unique<FormSurface>(connection, seat, pictures, layout_->form(), dpi, scale,
-                                      FormSurfaceSettings{title, true, owner}, std::move(events));
+    surface_ = std::make_unique<FormSurface>(connection, seat, pictures, fonts, layout_->form(),
+                                             dpi, scale, FormSurfaceSettings{title, true, owner},
+                                             std::move(events));
 }
 
 bool MessageBoxWindow::run(Shell& shell, EventLoop& loop) {

@@ -15,8 +15,8 @@ class MessageBoxWindow {
   public:
     // Made, not yet shown; raises run-time error 7 when it cannot be made.
     MessageBoxWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                     const Text& text, std::int32_t style, const Text& title, int dpi, int scale,
-                     Toplevel* owner);
+                     FreeTypeFonts& fonts, const Text& text, std::int32_t style, const Text& title,
+                     int dpi, int scale, Toplevel* owner);
 
     // Shows the box and runs the loop until it is answered (OK, Enter, Space, Escape, Alt+F4 or
     // closing it); false when the connection to the compositor is lost meanwhile.

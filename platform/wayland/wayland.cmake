@@ -2,7 +2,7 @@
 # draws no frame), linked into the one `pravelon` beside the X back end.
 enable_language(C) # the protocols' generated glue
 pkg_check_modules(PRAVELON_WAYLAND REQUIRED IMPORTED_TARGET
-  wayland-client wayland-cursor xkbcommon libdecor-0 pixman-1 fontconfig freetype2)
+  wayland-client wayland-cursor xkbcommon libdecor-0)
 pkg_get_variable(PRAVELON_WAYLAND_PROTOCOLS wayland-protocols pkgdatadir)
 pkg_get_variable(PRAVELON_WAYLAND_SCANNER wayland-scanner wayland_scanner)
 if(NOT PRAVELON_WAYLAND_PROTOCOLS OR NOT PRAVELON_WAYLAND_SCANNER)
@@ -46,10 +46,10 @@ add_library(pravelon_wayland STATIC
   platform/wayland/libdecor_toplevel.cpp
   platform/wayland/main_window.cpp
   platform/wayland/message_box_window.cpp
-  platform/wayland/plain_canvas.cpp
   platform/wayland/seat.cpp
   platform/wayland/shm_buffer.cpp
   platform/wayland/toplevel.cpp
   platform/wayland/wayland_backend.cpp
   platform/wayland/wayland_connection.cpp)
-target_link_libraries(pravelon_wayland PUBLIC pravelon_linux pravelon_wayland_protocols)
+target_link_libraries(pravelon_wayland PUBLIC pravelon_linux pravelon_wayland_canvas
+                                              pravelon_wayland_protocols)

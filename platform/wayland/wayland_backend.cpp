@@ -3,6 +3,7 @@
 #include "platform/linux/linux_system.h"
 #include "platform/runtime/runtime.h"
 #include "platform/wayland/event_loop.h"
+#include "platform/wayland/freetype_fonts.h"
 #include "platform/wayland/main_window.h"
 #include "platform/wayland/message_box_window.h"
 #include "platform/wayland/seat.h"
@@ -43,8 +44,17 @@ WaylandBackend::~WaylandBackend() {
     disconnect();
 }
 
+FreeTypeFonts& WaylandBackend::fonts() {
+    if (!fonts_) {
+        fonts_ = std::make_unique<FreeTypeFonts>(
+            DisplayFontDefaults{static_cast<double>(wayland_->dpi()), FC_RGBA_UNKNOWN});
+    }
+    return *fonts_;
+}
+
 void WaylandBackend::disconnect() {
     main_.reset();
+    fonts_.reset();
     loop_.reset();
     shell_.reset();
     seat_.reset();
@@ -90,8 +100,8 @@ void WaylandBackend::messageBox(const Text& text, std::int32_t style, const Text
         main_->boxOpened();
     }
     try {
-        MessageBoxWindow box(*wayland_, *seat_, pictures_, text, style, title, wayland_->dpi(),
-                             wayland_->scale(), owner);
+        MessageBoxWindow box(*wayland_, *seat_, pictures_, fonts(), text, style, title,
+                             wayland_->dpi(), wayland_->scale(), owner);
         connected = box.run(*shell_, *loop_);
         boxWasActive = box.wasActive();
     } catch (const RuntimeError&) {
@@ -152,7 +162,7 @@ std::uint32_t WaylandBackend::windowsDirectoryA(char* buffer, std::uint32_t size
 void WaylandBackend::loadForm(const FormDescription& form) {
     // A broken picture fails the load before any window exists.
     pictures_.preload(form);
-    main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, *loop_, form,
+    main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, fonts(), *loop_, form,
                                          wayland_->dpi(), wayland_->scale());
     mainLoaded_ = true;
 }
@@ -209,9 +219,9 @@ void WaylandBackend::runEventLoop() {
 }
 
 void WaylandBackend::terminate(ExitStatus status) {
-    const bool connected = wayland_->display != nullptr;
+    const bool usedFonts = fonts_ != nullptr;
     disconnect();
-    if (connected) {
+    if (usedFonts) {
         FcFini(); // fontconfig's caches, now that the canvases have let go of every font
     }
     std::fflush(nullptr);

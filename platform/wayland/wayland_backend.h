@@ -25,6 +25,7 @@ class Seat;
 class Shell;
 class EventLoop;
 class MainWindow;
+class FreeTypeFonts;
 
 class WaylandBackend : public Backend {
   public:
@@ -63,12 +64,15 @@ class WaylandBackend : public Backend {
     // The main window goes once the user has closed it.
     void letGoOfClosedWindow();
     void disconnect();
+    // The fonts every canvas draws with, opened at the first window.
+    FreeTypeFonts& fonts();
 
     std::unique_ptr<WaylandConnection> wayland_;
     std::unique_ptr<Seat> seat_;
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<EventLoop> loop_;
     PictureCache pictures_;
+    std::unique_ptr<FreeTypeFonts> fonts_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
     std::optional<ShortDateForm> dateForm_;

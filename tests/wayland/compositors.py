@@ -1,5 +1,5 @@
 """Headless Wayland compositors for the window tests, with no X server: sway (its tree over
-IPC, grim's screenshots, wtype's keys, a virtual pointer) and weston (libdecor's frame).
+IPC, grim's screenshots, wtype's keys, a virtual pointer and keyboard) and weston (libdecor's frame).
 
 sway refuses to run as root: as root, each compositor runs as the unprivileged user
 pravelon-wayland (made once), in a runtime folder of its own; the programs under test and the
@@ -50,8 +50,9 @@ class Compositor:
     tools = ()
     end_timeout = END_TIMEOUT
 
-    def __init__(self, scale=1, size=(1280, 1024)):
+    def __init__(self, scale=1, size=(1280, 1024), input_tool=None):
         self.scale = scale
+        self.input_tool = input_tool
         self.size = size
         self.processes = []
         self.logs = []
@@ -181,7 +182,8 @@ class Sway(Compositor):
         self.ipc = wait_until(lambda: self.alive() and self.ipc_socket(), START_TIMEOUT,
                               "sway's IPC socket")
         wait_until(lambda: self.alive() and self.outputs(), START_TIMEOUT, "sway's output")
-        self.pointer = None
+        if self.input_tool is not None:
+            self.start_input(self.input_tool)
 
     def ipc_socket(self):
         found = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
@@ -263,30 +265,40 @@ class Sway(Compositor):
         """wtype with these arguments: its own virtual keyboard for the time it runs."""
         self.run(["wtype"] + list(arguments))
 
-    def start_pointer(self, tool):
+    def start_input(self, tool):
+        """The virtual pointer and keyboard, there from before the program starts: the seat
+        has a keyboard when wtype's first key comes (wtype's own keyboard, made as it starts,
+        would reach a client only once it has bound one, after that key)."""
         width, height = self.size[0] // self.scale, self.size[1] // self.scale
-        log = self.log_file("pointer")
-        self.pointer = subprocess.Popen([tool, str(width), str(height)], env=self.env,
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)
-        self.pointer.log = log
-        self.processes.append(self.pointer)
-        self.pointer_says("ready")
+        log = self.log_file("input")
+        self.input = subprocess.Popen([tool, str(width), str(height)], env=self.env,
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)
+        self.input.log = log
+        self.processes.append(self.input)
+        self.input_says("ready")
+        wait_until(lambda: self.seat_has_input(), START_TIMEOUT, "the seat's virtual devices")
 
-    def pointer_says(self, expected):
-        line = self.pointer.stdout.readline().decode().strip()
+    def seat_has_input(self):
+        seats = json.loads(self.swaymsg("-r", "-t", "get_seats"))
+        # wl_seat's capabilities: 1 pointer, 2 keyboard.
+        return any(seat["capabilities"] & 3 == 3 for seat in seats)
+
+    def input_says(self, expected):
+        line = self.input.stdout.readline().decode().strip()
         if line != expected:
-            self.pointer.wait()
-            raise AssertionError("the virtual pointer said %r (status %s): %s"
-                                 % (line, self.pointer.returncode, self.output(self.pointer.log)))
+            self.input.wait()
+            raise AssertionError("the virtual input said %r (status %s): %s"
+                                 % (line, self.input.returncode, self.output(self.input.log)))
 
-    def pointer_do(self, *commands):
-        """Moves (("move", x, y), in the layout's logical units) or presses ("press",
-        "release") the virtual pointer, each once the compositor has had the one before."""
+    def input_do(self, *commands):
+        """Moves the virtual pointer (("move", x, y), in the layout's logical units), presses
+        its button ("press", "release") or a key (("key", code, "down"), evdev codes), each
+        once the compositor has had the one before."""
         for command in commands:
             words = command if isinstance(command, tuple) else (command,)
-            self.pointer.stdin.write((" ".join(str(w) for w in words) + "\n").encode())
-            self.pointer.stdin.flush()
-            self.pointer_says("ok")
+            self.input.stdin.write((" ".join(str(w) for w in words) + "\n").encode())
+            self.input.stdin.flush()
+            self.input_says("ok")
 
 
 class Weston(Compositor):

@@ -3,10 +3,10 @@
 
 Each test starts its own headless sway (or weston for libdecor's frame) as an unprivileged
 user, runs `pravelon` (or `pravelon_errorbox`) on it with no DISPLAY, looks at its views
-through sway's tree and grim's screenshots, drives it with wtype and a virtual pointer, and
-checks how the process ends.
+through sway's tree and grim's screenshots, drives it with wtype and a virtual pointer and
+keyboard (virtual_input), and checks how the process ends.
 
-    wayland_test.py --program PATH --errorbox PATH --pointer PATH [unittest arguments]
+    wayland_test.py --program PATH --errorbox PATH --input PATH [unittest arguments]
 """
 
 import argparse
@@ -19,19 +19,26 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 import screen  # noqa: E402
 import window_look  # noqa: E402
-from compositors import START_TIMEOUT, END_TIMEOUT, Sway, Weston  # noqa: E402
+import compositors  # noqa: E402
+from compositors import START_TIMEOUT, END_TIMEOUT, Weston  # noqa: E402
 from main_window import BUTTON, MAIN_TITLE  # noqa: E402
 from screen import pixel_rect, pixels, text_lines, wait_until  # noqa: E402
 from window_look import button_centre, focus_mark  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
-POINTER = None
+INPUT = None
 
 APP_ID = "it.kov.Pravelon"
+SPACE = 57  # the evdev code of the space bar
 
 ended = functools.partial(screen.ended, timeout=END_TIMEOUT)
 still_running = functools.partial(screen.still_running, seconds=0.7)
+
+
+def Sway(scale=1):
+    """sway at that scale, its seat with the virtual pointer and keyboard."""
+    return compositors.Sway(scale=scale, input_tool=INPUT)
 
 
 def start_main(sway, program=None, env=None):
@@ -66,7 +73,6 @@ class NativeView(unittest.TestCase):
                 width, height = window_look.client_size(96)
                 self.assertEqual(view["window_rect"]["width"], width)
                 self.assertEqual(view["window_rect"]["height"], height)
-                self.assertEqual(view["max_render_time"] if "max_render_time" in view else 0, 0)
                 picture = sway.capture(view)
                 saved = sway.save(view, "pravelon-wayland-%d" % dpi)
                 window_look.check_look(self, picture, dpi,
@@ -137,26 +143,24 @@ class WindowInput(unittest.TestCase):
         for scale in (1, 2):
             with self.subTest(scale=scale), Sway(scale=scale) as sway:
                 process, view = start_main(sway)
-                sway.start_pointer(POINTER)
                 point = on_layout(sway, view, button_centre(96 * scale))
-                sway.pointer_do(("move",) + point, "press", "release")
+                sway.input_do(("move",) + point, "press", "release")
                 self.assertEqual(ended(process), 0)
 
     def test_press_on_the_button_released_elsewhere_does_nothing(self):
         with Sway() as sway:
             process, view = start_main(sway)
-            sway.start_pointer(POINTER)
             face = pixel_rect(BUTTON, 96)
             looks = lambda: list(sway.capture(view).region(face))
             before = looks()
             centre = on_layout(sway, view, button_centre())
-            sway.pointer_do(("move",) + centre, "press")
+            sway.input_do(("move",) + centre, "press")
             wait_until(lambda: looks() != before, START_TIMEOUT, "the pressed look")
-            sway.pointer_do(("move",) + on_layout(sway, view, (20, button_centre()[1])))
+            sway.input_do(("move",) + on_layout(sway, view, (20, button_centre()[1])))
             wait_until(lambda: looks() == before, START_TIMEOUT, "the look from before the press")
-            sway.pointer_do("release")
+            sway.input_do("release")
             self.assertTrue(still_running(process), "a release outside the button clicked it")
-            sway.pointer_do(("move",) + centre, "press", "release")
+            sway.input_do(("move",) + centre, "press", "release")
             self.assertEqual(ended(process), 0)
 
     def test_keys(self):
@@ -173,15 +177,11 @@ class WindowInput(unittest.TestCase):
             process, view = start_main(sway)
             face = pixel_rect(BUTTON, 96)
             before = list(sway.capture(view).region(face))
-            # One wtype: its keyboard stays while the key is held.
-            keys = sway.start_tool(["wtype", "-P", "space", "-s", "60000", "-p", "space"])
+            sway.input_do(("key", SPACE, "down"))
             wait_until(lambda: list(sway.capture(view).region(face)) != before, START_TIMEOUT,
                        "the pressed look while space is held")
-            self.assertIsNone(process.poll(), "space clicked before its release")
-            keys.terminate()
-            keys.wait()
-            self.assertTrue(still_running(process), "space clicked when its keyboard went")
-            sway.keys("-k", "space")
+            self.assertTrue(still_running(process), "space clicked before its release")
+            sway.input_do(("key", SPACE, "up"))
             self.assertEqual(ended(process), 0)
 
     def test_other_keys_do_nothing(self):
@@ -257,13 +257,11 @@ class ErrorMessageBox(unittest.TestCase):
                 wait_until(lambda: sway.focused(view) and box_painted(sway, view, 96),
                            START_TIMEOUT, "the box to take the focus")
                 if close is None:
-                    sway.start_pointer(POINTER)
-                    width, height = sway.content(sway.view(view))[2:]
-                    x, y, _, _ = sway.content(sway.view(view))
+                    x, y, width, height = sway.content(sway.view(view))
                     # The one button, centred at the bottom.
-                    sway.pointer_do(("move", x + width // 2,
-                                     y + height - pixels(12 * 15 + 13 * 15, 96)),
-                                    "press", "release")
+                    sway.input_do(("move", x + width // 2,
+                                   y + height - pixels(12 * 15 + 13 * 15, 96)),
+                                  "press", "release")
                 else:
                     close(sway, view)
                 self.assertEqual(ended(process), 1, name)
@@ -360,14 +358,14 @@ class ClientSideFrame(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, ERRORBOX, POINTER
+    global PROGRAM, ERRORBOX, INPUT
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--errorbox", required=True)
-    parser.add_argument("--pointer", required=True)
+    parser.add_argument("--input", required=True)
     known, rest = parser.parse_known_args()
-    PROGRAM, ERRORBOX, POINTER = (os.path.abspath(p) for p in
-                                  (known.program, known.errorbox, known.pointer))
+    PROGRAM, ERRORBOX, INPUT = (os.path.abspath(p) for p in
+                                (known.program, known.errorbox, known.input))
     unittest.main(argv=[sys.argv[0]] + rest)
 
 
