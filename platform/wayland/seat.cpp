@@ -78,8 +78,10 @@ const wl_keyboard_listener keyboardListener{onKeymap, onKeyboardEnter, onKeyboar
 } // namespace
 
 Seat::Seat(WaylandConnection& connection) : wayland_(connection) {
-    if (wayland_.seat != nullptr) {
-        wl_seat_add_listener(wayland_.seat, &seatListener, this);
+    if (wayland_.seatName != 0) {
+        seat_ = static_cast<wl_seat*>(wl_registry_bind(wayland_.registry, wayland_.seatName,
+                                                       &wl_seat_interface, wayland_.seatVersion));
+        wl_seat_add_listener(seat_, &seatListener, this);
     }
 }
 
@@ -95,6 +97,9 @@ Seat::~Seat() {
     }
     if (keyboard_ != nullptr) {
         wl_keyboard_release(keyboard_);
+    }
+    if (seat_ != nullptr) {
+        wl_seat_destroy(seat_);
     }
 }
 
@@ -121,7 +126,7 @@ void Seat::capabilities(std::uint32_t which) {
     const bool pointer = (which & WL_SEAT_CAPABILITY_POINTER) != 0;
     const bool keyboard = (which & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
     if (pointer && pointer_ == nullptr) {
-        pointer_ = wl_seat_get_pointer(wayland_.seat);
+        pointer_ = wl_seat_get_pointer(seat_);
         wl_pointer_add_listener(pointer_, &pointerListener, this);
     } else if (!pointer && pointer_ != nullptr) {
         wl_pointer_release(pointer_);
@@ -129,7 +134,7 @@ void Seat::capabilities(std::uint32_t which) {
         pointerSurface_ = nullptr;
     }
     if (keyboard && keyboard_ == nullptr) {
-        keyboard_ = wl_seat_get_keyboard(wayland_.seat);
+        keyboard_ = wl_seat_get_keyboard(seat_);
         wl_keyboard_add_listener(keyboard_, &keyboardListener, this);
     } else if (!keyboard && keyboard_ != nullptr) {
         wl_keyboard_release(keyboard_);

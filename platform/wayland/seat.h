@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 
+struct wl_seat;
 struct wl_pointer;
 struct wl_keyboard;
 struct wl_surface;
@@ -64,6 +65,7 @@ class Seat {
     void showPointer();
 
     WaylandConnection& wayland_;
+    wl_seat* seat_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     Keyboard keys_;

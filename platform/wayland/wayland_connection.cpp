@@ -65,8 +65,9 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         connection->compositor = static_cast<wl_compositor*>(bind(wl_compositor_interface, 4));
     } else if (which == wl_shm_interface.name) {
         connection->shm = static_cast<wl_shm*>(bind(wl_shm_interface, 1));
-    } else if (which == wl_seat_interface.name && connection->seat == nullptr) {
-        connection->seat = static_cast<wl_seat*>(bind(wl_seat_interface, 5));
+    } else if (which == wl_seat_interface.name && connection->seatName == 0) {
+        connection->seatName = name;
+        connection->seatVersion = std::min(version, 5u);
     } else if (which == xdg_wm_base_interface.name) {
         connection->shell = static_cast<xdg_wm_base*>(bind(xdg_wm_base_interface, 2));
         xdg_wm_base_add_listener(connection->shell, &shellListener, nullptr);
@@ -138,9 +139,6 @@ void WaylandConnection::close() {
     if (shell != nullptr) {
         xdg_wm_base_destroy(shell);
     }
-    if (seat != nullptr) {
-        wl_seat_destroy(seat);
-    }
     if (shm != nullptr) {
         wl_shm_destroy(shm);
     }
@@ -154,7 +152,7 @@ void WaylandConnection::close() {
     viewporter = nullptr;
     decorations = nullptr;
     shell = nullptr;
-    seat = nullptr;
+    seatName = 0;
     shm = nullptr;
     compositor = nullptr;
     registry = nullptr;

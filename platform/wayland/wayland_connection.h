@@ -9,7 +9,6 @@ struct wl_display;
 struct wl_registry;
 struct wl_compositor;
 struct wl_shm;
-struct wl_seat;
 struct wl_output;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
@@ -31,7 +30,9 @@ struct WaylandConnection {
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
-    wl_seat* seat = nullptr;
+    // The seat is bound by its user (seat.h), so that its first answers have a listener.
+    std::uint32_t seatName = 0;
+    std::uint32_t seatVersion = 0;
     xdg_wm_base* shell = nullptr;
     // Offered by some compositors only; null where they are not.
     zxdg_decoration_manager_v1* decorations = nullptr;
