@@ -31,11 +31,13 @@ bool EventLoop::runDeferred() {
     return any;
 }
 
-bool EventLoop::roundtrip() {
+bool EventLoop::roundtrip(bool thenWork) {
     if (wl_display_roundtrip(display_) < 0) {
         return false;
     }
-    runDeferred();
+    if (thenWork) {
+        runDeferred();
+    }
     return true;
 }
 

@@ -26,8 +26,9 @@ class EventLoop {
     // Dispatches what is queued, or waits for something and dispatches it, then runs the
     // deferred work. False when the connection to the compositor is lost.
     bool runOnce();
-    // Sends the requests made so far and dispatches what the compositor answers to them.
-    bool roundtrip();
+    // Sends the requests made so far and dispatches what the compositor answers to them; the
+    // work they ask for waits for the next runOnce unless `thenWork`.
+    bool roundtrip(bool thenWork = true);
 
   private:
     bool runDeferred();

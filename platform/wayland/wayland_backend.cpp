@@ -176,9 +176,10 @@ void WaylandBackend::showForm() {
         return;
     }
     main_->show(*shell_);
-    // Until the window shows, so that the repaint that follows is seen.
+    // Until the window shows, so that the repaint that follows is seen. Its activation runs
+    // from the event loop.
     for (int answer = 0; answer < ShowRoundtrips && main_ && !main_->shown(); ++answer) {
-        if (!loop_->roundtrip()) {
+        if (!loop_->roundtrip(false)) {
             terminate(ExitStatus::EndedByError);
         }
     }
@@ -219,7 +220,8 @@ void WaylandBackend::runEventLoop() {
 }
 
 void WaylandBackend::terminate(ExitStatus status) {
-    const bool usedFonts = fonts_ != nullptr;
+    // libdecor's frames hold fonts of their own to the end.
+    const bool usedFonts = fonts_ != nullptr && !(shell_ && shell_->drawsFrames());
     disconnect();
     if (usedFonts) {
         FcFini(); // fontconfig's caches, now that the canvases have let go of every font

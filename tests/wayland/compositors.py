@@ -50,10 +50,11 @@ class Compositor:
     tools = ()
     end_timeout = END_TIMEOUT
 
-    def __init__(self, scale=1, size=(1280, 1024), input_tool=None):
+    def __init__(self, scale=1, size=None, input_tool=None):
+        """An output of `size` in its own pixels: by default 1280 x 1024 logical units."""
         self.scale = scale
         self.input_tool = input_tool
-        self.size = size
+        self.size = size or (1280 * scale, 1024 * scale)
         self.processes = []
         self.logs = []
 
@@ -277,6 +278,9 @@ class Sway(Compositor):
         self.processes.append(self.input)
         self.input_says("ready")
         wait_until(lambda: self.seat_has_input(), START_TIMEOUT, "the seat's virtual devices")
+        # The pointer's picture, which sway draws into its output, off the windows (they are
+        # centred).
+        self.input_do(("move", 0, 0))
 
     def seat_has_input(self):
         seats = json.loads(self.swaymsg("-r", "-t", "get_seats"))

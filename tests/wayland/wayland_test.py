@@ -21,7 +21,7 @@ import screen  # noqa: E402
 import window_look  # noqa: E402
 import compositors  # noqa: E402
 from compositors import START_TIMEOUT, END_TIMEOUT, Weston  # noqa: E402
-from main_window import BUTTON, MAIN_TITLE  # noqa: E402
+from main_window import BUTTON, MAIN_TITLE, WINDOW  # noqa: E402
 from screen import pixel_rect, pixels, text_lines, wait_until  # noqa: E402
 from window_look import button_centre, focus_mark  # noqa: E402
 
@@ -336,25 +336,51 @@ class EndsOfTheConnection(unittest.TestCase):
             self.assertEqual(ended(process), 1)
 
 
+def surface_colour_box(picture):
+    """The smallest (x, y, width, height) that holds every pixel of the window's surface
+    colour, or None."""
+    xs, ys = [], []
+    row_bytes = picture.width * 3
+    colour = bytes(WINDOW)
+    for y in range(picture.height):
+        row = picture.data[y * row_bytes:(y + 1) * row_bytes]
+        first = next((x for x in range(0, row_bytes, 3) if row[x:x + 3] == colour), None)
+        if first is None:
+            continue
+        last = max(x for x in range(first, row_bytes, 3) if row[x:x + 3] == colour)
+        xs += [first // 3, last // 3]
+        ys.append(y)
+    if not ys:
+        return None
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
 class ClientSideFrame(unittest.TestCase):
-    """weston draws no frames: libdecor draws the window's, and the program starts and ends
-    there as on sway."""
+    """weston draws no frames: libdecor draws the window's title bar over it, and the program
+    starts there and ends with status 1 when the compositor goes, as on sway."""
 
     def test_start_with_libdecor_and_end(self):
         with Weston() as weston:
             process = weston.start(PROGRAM)
+            size = window_look.client_size(96)
 
-            def framed():
+            def shown():
                 if process.poll() is not None:
                     raise AssertionError("the program ended early with status %d: %s"
                                          % (process.returncode, process.stderr.read().decode()))
                 picture, path = weston.screenshot()
-                return (picture, path) if window_look.notes_shown(
-                    crop_window(picture), 96) else None
-            picture, path = wait_until(framed, START_TIMEOUT, "the window on weston")
-            self.assertIsNone(process.poll())
+                box = surface_colour_box(picture)
+                return (picture, path, box) if box and box[2:] == size else None
+            picture, path, (x, y, width, _) = wait_until(shown, START_TIMEOUT,
+                                                         "the window on weston")
+            # libdecor's title bar: a band above the surface, as wide, of no colour of the
+            # window's.
+            bar = (x, y - 20, width, 16)
+            self.assertEqual(picture.count_of(bar, WINDOW), 0, path)
+            self.assertTrue(still_running(process))
             weston.stop_compositor()
             self.assertEqual(ended(process), 1)
+            self.assertNotIn(b"Assertion", process.stderr.read())
 
 
 def main():
