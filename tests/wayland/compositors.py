@@ -315,8 +315,14 @@ class Weston(Compositor):
     def start_compositor(self):
         env = self.compositor_environment()
         self.wayland_display = "wayland-weston"
+        # A plain background and no panel: nothing of the window's colours around it.
+        config = os.path.join(self.scratch, "weston.ini")
+        with open(config, "w") as file:
+            file.write("[shell]\nbackground-color=0xff204060\npanel-position=none\n")
+        os.chmod(config, 0o644)
         self.compositor = self.launch("weston", self.as_user(
-            ["weston", "--backend=headless-backend.so", "--use-pixman", "--no-config", "--debug",
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--config=" + config,
+             "--debug",
              "--socket=" + self.wayland_display, "--width=%d" % self.size[0],
              "--height=%d" % self.size[1], "--scale=%d" % self.scale], env))
         wait_until(lambda: self.alive() and self.socket(), START_TIMEOUT, "weston's socket")

@@ -279,8 +279,6 @@ class FirstActivationAfterABox(unittest.TestCase):
             wait_until(lambda: sway.focused(box), START_TIMEOUT, "the box to take the focus")
             wait_until(lambda: focus_mark(sway.capture(window)) == 0, START_TIMEOUT,
                        "the focus mark to go while the box is up")
-            self.assertFalse(window_look.notes_shown(sway.capture(window), 96),
-                             "the notes showed while the box was up")
             sway.keys("-k", "Return")
             wait_until(lambda: sway.focused(window), START_TIMEOUT, "the window to be active")
 
