@@ -29,6 +29,7 @@ shlibs=$(cd "$work" && dpkg-shlibdeps -O -e"$root/usr/bin/pravelon" 2>"$work/shl
 depends=${shlibs#shlibs:Depends=}
 # The screen-reader bridge opens sd-bus only when an accessibility bus is there, so it is not a
 # link-time dependency that dpkg-shlibdeps sees; without it the window is shown all the same.
+# libdecor loads its frame plugin only where a Wayland compositor draws no frames.
 
 mkdir "$root/DEBIAN"
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
@@ -41,7 +42,7 @@ Architecture: $(dpkg --print-architecture)
 Maintainer: Pravelon developers <supporto@kov.it>
 Installed-Size: $size
 Depends: $depends, fonts-liberation2, fonts-urw-base35
-Recommends: libsystemd0
+Recommends: libsystemd0, libdecor-0-plugin-1-cairo
 Section: utils
 Priority: optional
 Homepage: https://kov.it/pravelon
@@ -51,8 +52,9 @@ Description: notes on installing the KOV Group software resources
  KOV Group need, the maker's logo, name and motto, the support contacts and
  a button that ends the program.
  .
- The program is drawn with Xlib and Xft, reads and writes no file, and ends
- with status 0 when its button is pressed.
+ The program is a native Wayland client in a Wayland session and an X11
+ program (Xlib and Xft) elsewhere, reads and writes no file, and ends with
+ status 0 when its button is pressed.
 CONTROL
 # The same modes whatever the umask.
 find "$root" -type d -exec chmod 0755 {} +
