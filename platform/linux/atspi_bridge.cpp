@@ -325,22 +325,6 @@ void AtspiBridge::dispatch() {
     }
 }
 
-bool AtspiBridge::nextEvent(XEvent& event) {
-    Display* display = state_->display;
-    pollfd waits[3];
-    waits[0] = pollfd{ConnectionNumber(display), POLLIN, 0};
-    const int buses = descriptors(waits + 1, 2);
-    if (buses > 0 && XPending(display) == 0) {
-        ::poll(waits, static_cast<nfds_t>(1 + buses), timeoutMilliseconds());
-        dispatch();
-        if (XPending(display) == 0) {
-            return false;
-        }
-    }
-    XNextEvent(display, &event);
-    return true;
-}
-
 void AtspiBridge::addWindow(Window id, const FormDescription& form, std::function<void()> click) {
     State& s = *state_;
     removeWindow(id);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #include <wayland-client.h>
 
 namespace platform::wayland_backend {
@@ -35,9 +37,8 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
                 }),
       scale_(std::max(1, scale)), width_(rounded(std::max(1, renderer_.clientWidth()), scale_)),
       height_(rounded(std::max(1, renderer_.clientHeight()), scale_)),
-      escapeClicks_(settings.escapeClicks),
-      button_(renderer_, renderer_.find(form.clickControl), state_), events_(std::move(events)),
-      title_(settings.title), parent_(settings.parent) {
+      escapeClicks_(settings.escapeClicks), button_(renderer_.find(form.clickControl)),
+      events_(std::move(events)), title_(settings.title), parent_(settings.parent) {
     state_.buttonFocused = false;
     // The first picture is painted before the window is asked for, so that it shows at once.
     buffers_.push_back(Painted{ShmBuffer::make(wayland_.shm, width_, height_), nullptr, {}, false});
@@ -138,51 +139,78 @@ void FormSurface::commit() {
 
 void FormSurface::showFocus(bool focused) {
     if (!focused) {
-        button_.releaseHolds();
+        handle(ButtonEvent::focusLost());
     }
     state_.buttonFocused = focused;
     redraw();
 }
 
 void FormSurface::releaseHolds() {
-    button_.releaseHolds();
-    redraw();
+    handle(ButtonEvent::focusLost());
 }
 
-void FormSurface::after(ButtonInput input) {
+void FormSurface::handle(const ButtonEvent& event) {
+    const ButtonOutcome outcome = button_.handle(renderer_, event);
+    state_.buttonPressed = outcome.pressed;
     redraw();
-    if (input != ButtonInput::Nothing && events_.input) {
-        events_.input(input);
+    if (outcome.clicked && events_.input) {
+        events_.input(ButtonInput::Click);
     }
 }
 
+namespace {
+
+ButtonKey buttonKey(std::uint32_t symbol, bool escapeClicks) {
+    switch (symbol) {
+    case XKB_KEY_space:
+        return ButtonKey::Space;
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
+        return ButtonKey::Enter;
+    case XKB_KEY_Escape:
+        // The box's one button is its default and its cancel button alike.
+        return escapeClicks ? ButtonKey::Enter : ButtonKey::Other;
+    default:
+        return ButtonKey::Other;
+    }
+}
+
+} // namespace
+
 void FormSurface::pointerPressed(int x, int y) {
     if (!inputHeld_) {
-        after(button_.pointerPressed(x, y));
+        handle(ButtonEvent::pointerDown(x, y));
     }
 }
 
 void FormSurface::pointerMoved(int x, int y) {
     if (!inputHeld_) {
-        after(button_.pointerMoved(x, y));
+        handle(ButtonEvent::pointerMove(x, y));
     }
 }
 
 void FormSurface::pointerReleased(int x, int y) {
     if (!inputHeld_) {
-        after(button_.pointerReleased(x, y));
+        handle(ButtonEvent::pointerUp(x, y));
     }
 }
 
 void FormSurface::keyPressed(std::uint32_t symbol, bool alt) {
-    if (!inputHeld_) {
-        after(button_.keyPressed(symbol, alt, escapeClicks_));
+    if (inputHeld_) {
+        return;
     }
+    if (symbol == XKB_KEY_F4 && alt) {
+        if (events_.input) {
+            events_.input(ButtonInput::Close);
+        }
+        return;
+    }
+    handle(ButtonEvent::keyDown(buttonKey(symbol, escapeClicks_)));
 }
 
 void FormSurface::keyReleased(std::uint32_t symbol) {
     if (!inputHeld_) {
-        after(button_.keyReleased(symbol));
+        handle(ButtonEvent::keyUp(buttonKey(symbol, escapeClicks_)));
     }
 }
 

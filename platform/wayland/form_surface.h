@@ -3,11 +3,11 @@
 // box each own one.
 #pragma once
 
+#include "platform/drawing/button_behaviour.h"
 #include "platform/drawing/canvas.h"
-#include "platform/drawing/form.h"
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
-#include "platform/wayland/button_input.h"
+#include "platform/form.h"
 #include "platform/wayland/freetype_fonts.h"
 #include "platform/wayland/seat.h"
 #include "platform/wayland/shm_buffer.h"
@@ -20,6 +20,9 @@
 struct wl_surface;
 
 namespace platform::wayland_backend {
+
+// What a window's input asks of its owner.
+enum class ButtonInput { Click, Close };
 
 struct FormSurfaceSettings {
     TextView title;
@@ -72,7 +75,8 @@ class FormSurface final : public InputTarget {
     void keyboardLeft() override;
 
   private:
-    void after(ButtonInput input);
+    // The button's behaviour given one piece of input; its look drawn, its click told.
+    void handle(const ButtonEvent& event);
     void commit();
 
     WaylandConnection& wayland_;

@@ -5,16 +5,16 @@
 namespace platform::wayland_backend {
 
 MainWindow::MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                       FreeTypeFonts& fonts, EventLoop& loop, const FormDescription& form, int dpi,
-                       int scale)
-    : loop_(loop) {
-    FormSurfaceEvents events;
-    events.input = [this](ButtonInput input) { onInput(input); };
-    events.activeChanged = [this](bool active) { onActiveChanged(active); };
-    events.closeRequested = [this] { onCloseRequested(); };
+                       FreeTypeFonts& fonts, WaylandEventSource& events,
+                       const FormDescription& form, int dpi, int scale)
+    : events_(events) {
+    FormSurfaceEvents surfaceEvents;
+    surfaceEvents.input = [this](ButtonInput input) { onInput(input); };
+    surfaceEvents.activeChanged = [this](bool active) { onActiveChanged(active); };
+    surfaceEvents.closeRequested = [this] { onCloseRequested(); };
     surface_ = std::make_unique<FormSurface>(connection, seat, pictures, fonts, form, dpi, scale,
                                              FormSurfaceSettings{form.caption, false, nullptr},
-                                             std::move(events));
+                                             std::move(surfaceEvents));
 }
 
 bool MainWindow::setCaption(TextView control, const Text& caption) {
@@ -32,7 +32,7 @@ void MainWindow::onActiveChanged(bool active) {
     if (active) {
         // From another program or from the program's own box alike; while the box is up, its
         // closing makes the activation (activateIfActive).
-        loop_.defer([this] { activate(); });
+        later([this] { activate(); });
     } else {
         active_ = false;
     }
@@ -48,7 +48,7 @@ void MainWindow::onInput(ButtonInput input) {
     switch (input) {
     case ButtonInput::Click:
         if (surface_->form().onClick != nullptr) {
-            loop_.defer([this] {
+            later([this] {
                 if (boxesOpen_ == 0) {
                     runEntryPoint(surface_->form().onClick);
                 }
@@ -58,9 +58,15 @@ void MainWindow::onInput(ButtonInput input) {
     case ButtonInput::Close:
         closed_ = true;
         break;
-    case ButtonInput::Nothing:
-        break;
     }
+}
+
+void MainWindow::later(std::function<void()> work) {
+    events_.defer([alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
+        if (!alive.expired()) {
+            work();
+        }
+    });
 }
 
 void MainWindow::activate() {

@@ -2,9 +2,9 @@
 // state they own (shown, active, held by a box, asked to close).
 #pragma once
 
-#include "platform/drawing/form.h"
-#include "platform/wayland/event_loop.h"
+#include "platform/form.h"
 #include "platform/wayland/form_surface.h"
+#include "platform/wayland/wayland_events.h"
 
 #include <memory>
 
@@ -14,8 +14,8 @@ class MainWindow {
   public:
     // Made and painted, not yet shown; raises run-time error 7 when it cannot be made.
     MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-               FreeTypeFonts& fonts, EventLoop& loop, const FormDescription& form, int dpi,
-               int scale);
+               FreeTypeFonts& fonts, WaylandEventSource& events, const FormDescription& form,
+               int dpi, int scale);
 
     FormSurface& surface() { return *surface_; }
     bool shown() const { return surface_->shown(); }
@@ -39,12 +39,16 @@ class MainWindow {
     // The program's activation handler, unless the window is already active or a box holds
     // the input.
     void activate();
+    // `work` for the loop, dropped if the window has gone by then.
+    void later(std::function<void()> work);
 
-    EventLoop& loop_;
+    WaylandEventSource& events_;
     std::unique_ptr<FormSurface> surface_;
     bool active_ = false;
     int boxesOpen_ = 0;
     bool closed_ = false;
+    // Work queued for the loop runs only while the window is there.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace platform::wayland_backend

@@ -30,14 +30,4 @@ MessageBoxWindow::MessageBoxWindow(WaylandConnection& connection, Seat& seat,
                                              std::move(events));
 }
 
-bool MessageBoxWindow::run(Shell& shell, EventLoop& loop) {
-    surface_->show(shell);
-    while (!done_) {
-        if (!loop.runOnce()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace platform::wayland_backend

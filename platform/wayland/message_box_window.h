@@ -1,9 +1,9 @@
 // The program's message box on Wayland: a second toplevel, a dialog of the main window, laid
-// out by MessageBoxForm and drawn by the same renderer; it runs the one loop until answered.
+// out by MessageBoxForm and drawn by the same renderer; the back end runs the one loop until it is
+// answered.
 #pragma once
 
 #include "platform/linux/message_box_form.h"
-#include "platform/wayland/event_loop.h"
 #include "platform/wayland/form_surface.h"
 
 #include <cstdint>
@@ -18,9 +18,9 @@ class MessageBoxWindow {
                      FreeTypeFonts& fonts, const Text& text, std::int32_t style, const Text& title,
                      int dpi, int scale, Toplevel* owner);
 
-    // Shows the box and runs the loop until it is answered (OK, Enter, Space, Escape, Alt+F4 or
-    // closing it); false when the connection to the compositor is lost meanwhile.
-    bool run(Shell& shell, EventLoop& loop);
+    void show(Shell& shell) { surface_->show(shell); }
+    // OK, Enter, Space, Escape, Alt+F4 or closing it.
+    bool answered() const { return done_; }
     // Whether the box became the active window while it was up.
     bool wasActive() const { return wasActive_; }
 

@@ -39,8 +39,6 @@ target_link_libraries(pravelon_wayland_protocols PUBLIC PkgConfig::PRAVELON_WAYL
 
 add_library(pravelon_wayland STATIC
   platform/wayland/backend_choice.cpp
-  platform/wayland/button_input.cpp
-  platform/wayland/event_loop.cpp
   platform/wayland/form_surface.cpp
   platform/wayland/keyboard.cpp
   platform/wayland/libdecor_toplevel.cpp
@@ -50,6 +48,7 @@ add_library(pravelon_wayland STATIC
   platform/wayland/shm_buffer.cpp
   platform/wayland/toplevel.cpp
   platform/wayland/wayland_backend.cpp
-  platform/wayland/wayland_connection.cpp)
+  platform/wayland/wayland_connection.cpp
+  platform/wayland/wayland_events.cpp)
 target_link_libraries(pravelon_wayland PUBLIC pravelon_linux pravelon_wayland_canvas
                                               pravelon_wayland_protocols)

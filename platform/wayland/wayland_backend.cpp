@@ -1,17 +1,21 @@
 #include "platform/wayland/wayland_backend.h"
 
+#include "platform/linux/atspi_bridge.h"
+#include "platform/linux/atspi_events.h"
 #include "platform/linux/linux_system.h"
 #include "platform/runtime/runtime.h"
-#include "platform/wayland/event_loop.h"
 #include "platform/wayland/freetype_fonts.h"
 #include "platform/wayland/main_window.h"
 #include "platform/wayland/message_box_window.h"
 #include "platform/wayland/seat.h"
 #include "platform/wayland/toplevel.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_events.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include <fontconfig/fontconfig.h>
 #include <wayland-client.h>
@@ -20,9 +24,8 @@ namespace platform::wayland_backend {
 
 namespace {
 
-// How many answers showForm waits for before the window shows (the compositor's first
-// configure comes in the first).
-constexpr int ShowRoundtrips = 4;
+// How long showForm waits for the window to show, at most.
+constexpr int ShowWaitMilliseconds = 2000;
 
 // The box where none can be drawn: its title and text on standard error, each carriage return a
 // line feed.
@@ -55,7 +58,15 @@ FreeTypeFonts& WaylandBackend::fonts() {
 void WaylandBackend::disconnect() {
     main_.reset();
     fonts_.reset();
-    loop_.reset();
+    if (accessibilityEvents_) {
+        loop_.remove(*accessibilityEvents_);
+    }
+    if (events_) {
+        loop_.remove(*events_);
+    }
+    accessibilityEvents_.reset();
+    accessibility_.reset();
+    events_.reset();
     shell_.reset();
     seat_.reset();
     if (wayland_->display != nullptr) {
@@ -73,8 +84,29 @@ bool WaylandBackend::connect() {
     }
     seat_ = std::make_unique<Seat>(*wayland_);
     shell_ = std::make_unique<Shell>(*wayland_);
-    loop_ = std::make_unique<EventLoop>(wayland_->display);
+    events_ = std::make_unique<WaylandEventSource>(wayland_->display);
+    // No root window here: the bridge finds the accessibility bus through the session bus.
+    accessibility_ = std::make_unique<linux_backend::AtspiBridge>(nullptr, 0);
+    accessibilityEvents_ = std::make_unique<linux_backend::AtspiEventSource>(*accessibility_);
+    loop_.add(*events_);
+    loop_.add(*accessibilityEvents_);
     return true;
+}
+
+bool WaylandBackend::runLoop(const std::function<bool()>& finished,
+                             std::optional<linux_backend::LoopClock::time_point> until) {
+    bool done = false;
+    try {
+        done = loop_.run([&] { return events_->lost() || finished(); }, until);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "pravelon: attesa degli eventi fallita (%s)\n", failure.what());
+        terminate(ExitStatus::EndedByError);
+    }
+    if (events_->lost()) {
+        std::fputs("pravelon: connessione al compositore Wayland perduta\n", stderr);
+        terminate(ExitStatus::EndedByError);
+    }
+    return done;
 }
 
 std::string WaylandBackend::noDisplayMessage() const {
@@ -93,7 +125,6 @@ void WaylandBackend::messageBox(const Text& text, std::int32_t style, const Text
         return;
     }
     bool boxWasActive = false;
-    bool connected = true;
     Toplevel* owner =
         main_ && main_->surface().hasToplevel() ? &main_->surface().toplevel() : nullptr;
     if (main_) {
@@ -102,21 +133,19 @@ void WaylandBackend::messageBox(const Text& text, std::int32_t style, const Text
     try {
         MessageBoxWindow box(*wayland_, *seat_, pictures_, fonts(), text, style, title,
                              wayland_->dpi(), wayland_->scale(), owner);
-        connected = box.run(*shell_, *loop_);
+        box.show(*shell_);
+        runLoop([&box] { return box.answered(); });
         boxWasActive = box.wasActive();
     } catch (const RuntimeError&) {
         // No box can be made: the user is told all the same.
         writeBoxToStandardError(text, title);
     }
-    if (!connected) {
-        terminate(ExitStatus::EndedByError);
-    }
     if (main_) {
         main_->boxClosed(boxWasActive);
     }
     // The compositor gives the main window back its activation as the box goes.
-    if (!loop_->roundtrip()) {
-        terminate(ExitStatus::EndedByError);
+    if (!events_->roundtrip()) {
+        runLoop([] { return true; }); // says so, and ends the program
     }
     if (main_) {
         main_->activateIfActive();
@@ -162,7 +191,7 @@ std::uint32_t WaylandBackend::windowsDirectoryA(char* buffer, std::uint32_t size
 void WaylandBackend::loadForm(const FormDescription& form) {
     // A broken picture fails the load before any window exists.
     pictures_.preload(form);
-    main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, fonts(), *loop_, form,
+    main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, fonts(), *events_, form,
                                          wayland_->dpi(), wayland_->scale());
     mainLoaded_ = true;
 }
@@ -176,11 +205,14 @@ void WaylandBackend::showForm() {
         return;
     }
     main_->show(*shell_);
-    // Until the window shows, so that the repaint that follows is seen. Its activation runs
-    // from the event loop.
-    for (int answer = 0; answer < ShowRoundtrips && main_ && !main_->shown(); ++answer) {
-        if (!loop_->roundtrip(false)) {
-            terminate(ExitStatus::EndedByError);
+    // Until the window shows, so that the repaint that follows is seen; its activation (work
+    // the compositor's answer queues) runs from the event loop. Only the compositor's answers
+    // are read here.
+    const auto deadline =
+        linux_backend::LoopClock::now() + std::chrono::milliseconds(ShowWaitMilliseconds);
+    while (main_ && !main_->shown() && linux_backend::LoopClock::now() < deadline) {
+        if (!events_->roundtrip()) {
+            runLoop([] { return true; }); // says so, and ends the program
         }
     }
 }
@@ -210,13 +242,10 @@ void WaylandBackend::letGoOfClosedWindow() {
 }
 
 void WaylandBackend::runEventLoop() {
-    letGoOfClosedWindow();
-    while (main_) {
-        if (!loop_->runOnce()) {
-            terminate(ExitStatus::EndedByError);
-        }
+    runLoop([this] {
         letGoOfClosedWindow();
-    }
+        return !main_;
+    });
 }
 
 void WaylandBackend::terminate(ExitStatus status) {

@@ -1,16 +1,18 @@
 // The Linux back end on a Wayland compositor: libwayland-client and xdg-shell, no toolkit.
 //
 // Who owns what: this object owns the connection (wayland_connection.h), the seat's input and
-// the pointer's picture (seat.h), the shell that makes toplevels (toplevel.h), the one event
-// loop (event_loop.h) and the main window while it is open (main_window.h). A message box
-// (message_box_window.h) lives while messageBox() runs and runs the same loop until answered;
-// the main window meanwhile ignores its input. Both windows are a FormSurface (form_surface.h),
-// painted by the form renderer at 96 DPI times the output's scale.
+// the pointer's picture (seat.h), the shell that makes toplevels (toplevel.h), the one run loop
+// (run_loop.h) with the compositor's connection (wayland_events.h) and the screen-reader
+// bridge's buses in it, and the main window while it is open (main_window.h). A message box
+// (message_box_window.h) lives while messageBox() runs, the same loop entered again until it is
+// answered; the main window meanwhile ignores its input. Both windows are a FormSurface
+// (form_surface.h), painted by the form renderer at 96 DPI times the output's scale.
 //
 // Contract: connect() before installing it; when it returns false another back end is tried.
 #pragma once
 
 #include "platform/drawing/picture_cache.h"
+#include "platform/linux/run_loop.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/regional_dates.h"
 
@@ -18,12 +20,17 @@
 #include <optional>
 #include <string>
 
+namespace platform::linux_backend {
+class AtspiBridge;
+class AtspiEventSource;
+} // namespace platform::linux_backend
+
 namespace platform::wayland_backend {
 
 struct WaylandConnection;
 class Seat;
 class Shell;
-class EventLoop;
+class WaylandEventSource;
 class MainWindow;
 class FreeTypeFonts;
 
@@ -64,13 +71,20 @@ class WaylandBackend : public Backend {
     // The main window goes once the user has closed it.
     void letGoOfClosedWindow();
     void disconnect();
+    // Runs the loop until `finished` or `until`; a lost connection ends the program.
+    bool runLoop(const std::function<bool()>& finished,
+                 std::optional<linux_backend::LoopClock::time_point> until = std::nullopt);
     // The fonts every canvas draws with, opened at the first window.
     FreeTypeFonts& fonts();
 
     std::unique_ptr<WaylandConnection> wayland_;
     std::unique_ptr<Seat> seat_;
     std::unique_ptr<Shell> shell_;
-    std::unique_ptr<EventLoop> loop_;
+    linux_backend::RunLoop loop_;
+    std::unique_ptr<WaylandEventSource> events_;
+    // What screen readers are told; asleep until the first paint (atspi_bridge.h).
+    std::unique_ptr<linux_backend::AtspiBridge> accessibility_;
+    std::unique_ptr<linux_backend::AtspiEventSource> accessibilityEvents_;
     PictureCache pictures_;
     std::unique_ptr<FreeTypeFonts> fonts_;
     std::unique_ptr<MainWindow> main_;

@@ -3,9 +3,9 @@
 // driven here by the mouse and by the keyboard (it holds the focus whenever the window does).
 #pragma once
 
-#include "platform/drawing/form.h"
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
+#include "platform/form.h"
 #include "platform/windows/accessible.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,12 @@
 #include "platform/linux/program_pointer.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/xft_canvas.h"
+#include "tests/support/button_cases.h"
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -498,11 +501,26 @@ class OnDisplay : public ::testing::Test {
         ASSERT_TRUE(connection_.open()) << "the display " << display << " cannot be opened";
         drawing_ = std::make_unique<platform::linux_backend::Drawing>(connection_.display,
                                                                       connection_.screen);
+        accessibility_ = std::make_unique<platform::linux_backend::AtspiBridge>(connection_.display,
+                                                                                connection_.root);
     }
     void TearDown() override {
+        accessibility_.reset();
         drawing_.reset();
         connection_.close();
     }
+
+    // What a window's owner is told; the window takes input unless told otherwise.
+    struct Owner : platform::linux_backend::FormWindow::Owner {
+        int clicks = 0;
+        int closes = 0;
+        bool input = true;
+        bool takesInput() const override { return input; }
+        void onClicked() override { ++clicks; }
+        void onCloseAsked() override { ++closes; }
+        void onDestroyed() override {}
+        void onMapped() override {}
+    };
 
     // A window of 100 x 100 pixels at 96 DPI, with nothing on it.
     std::unique_ptr<platform::linux_backend::FormWindow> makeWindow() {
@@ -511,9 +529,15 @@ class OnDisplay : public ::testing::Test {
         form_.background = platform::Rgb{192, 192, 192};
         form_.clientWidth = 1500;
         form_.clientHeight = 1500;
-        return platform::linux_backend::createFormWindow(
-            connection_, *drawing_, form_,
-            platform::linux_backend::FormWindowPlacement{form_.caption, 0, false, 0, 0});
+        return makeWindow(form_);
+    }
+    std::unique_ptr<platform::linux_backend::FormWindow>
+    makeWindow(const platform::FormDescription& form, bool escapeCloses = false) {
+        return std::make_unique<platform::linux_backend::FormWindow>(
+            connection_, *drawing_, *accessibility_, form,
+            platform::linux_backend::FormWindowPlacement{form.caption, 0, false, 0, 0,
+                                                         escapeCloses},
+            owner_);
     }
 
     // An id no client was given.
@@ -521,6 +545,8 @@ class OnDisplay : public ::testing::Test {
 
     platform::linux_backend::X11Connection connection_;
     std::unique_ptr<platform::linux_backend::Drawing> drawing_;
+    std::unique_ptr<platform::linux_backend::AtspiBridge> accessibility_;
+    Owner owner_;
     platform::FormDescription form_;
 };
 
@@ -536,9 +562,154 @@ TEST_F(OnDisplay, AWindowTheServerCannotMakeFailsTheLoadWithError7) {
     connection_.root = root;
     const auto window = makeWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(window->id, 0u);
-    EXPECT_EQ(window->width, 100);
-    EXPECT_EQ(window->height, 100);
+    EXPECT_NE(window->id(), 0u);
+    EXPECT_EQ(window->width(), 100);
+    EXPECT_EQ(window->height(), 100);
+}
+
+// The X events each piece of the button table's input comes as: a repeat is a key pressed again
+// while it is down, or one already down when the focus came (KeymapNotify).
+class XInput {
+  public:
+    XInput(Display* display, Window window) : display_(display), window_(window) {}
+
+    std::vector<XEvent> events(const button_cases::ButtonEvent& input) {
+        using Kind = button_cases::ButtonEvent::Kind;
+        std::vector<XEvent> out;
+        XEvent event{};
+        event.xany.display = display_;
+        event.xany.window = window_;
+        switch (input.kind) {
+        case Kind::PointerDown:
+        case Kind::PointerUp:
+            event.xbutton.type = input.kind == Kind::PointerDown ? ButtonPress : ButtonRelease;
+            event.xbutton.button = Button1;
+            event.xbutton.x = input.x;
+            event.xbutton.y = input.y;
+            break;
+        case Kind::PointerMove:
+            event.xmotion.type = MotionNotify;
+            event.xmotion.x = input.x;
+            event.xmotion.y = input.y;
+            break;
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            const KeyCode code = keyCode(input.key);
+            if (input.kind == Kind::KeyDown && input.repeat && down_.insert(code).second) {
+                XEvent keymap{};
+                keymap.xkeymap.type = KeymapNotify;
+                keymap.xkeymap.display = display_;
+                keymap.xkeymap.window = window_;
+                keymap.xkeymap.key_vector[code / 8] = static_cast<char>(1 << (code % 8));
+                out.push_back(keymap);
+            } else if (input.kind == Kind::KeyDown) {
+                down_.insert(code);
+            } else {
+                down_.erase(code);
+            }
+            event.xkey.type = input.kind == Kind::KeyDown ? KeyPress : KeyRelease;
+            event.xkey.keycode = code;
+            break;
+        }
+        case Kind::FocusLost:
+            event.xfocus.type = FocusOut;
+            event.xfocus.mode = NotifyNormal;
+            event.xfocus.detail = NotifyNonlinear;
+            down_.clear();
+            break;
+        }
+        out.push_back(event);
+        return out;
+    }
+
+  private:
+    KeyCode keyCode(platform::ButtonKey key) const {
+        const KeySym symbol = key == platform::ButtonKey::Space   ? XK_space
+                              : key == platform::ButtonKey::Enter ? XK_Return
+                                                                  : XK_a;
+        return XKeysymToKeycode(display_, symbol);
+    }
+
+    Display* display_;
+    Window window_;
+    std::set<KeyCode> down_;
+};
+
+TEST_F(OnDisplay, TheWindowPlaysTheButtonTableFromItsXEvents) {
+    connection_.dpi = button_cases::Dpi;
+    const platform::FormDescription form = button_cases::form(nullptr);
+    for (const button_cases::Case& c : button_cases::cases()) {
+        SCOPED_TRACE(c.name);
+        owner_.clicks = 0;
+        const auto window = makeWindow(form);
+        XInput input(connection_.display, window->id());
+        int step = 0;
+        for (const button_cases::Step& expected : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(++step));
+            for (const XEvent& event : input.events(expected.event)) {
+                window->handle(event);
+            }
+            EXPECT_EQ(window->buttonPressed(), expected.pressed);
+            EXPECT_EQ(owner_.clicks, expected.clicked ? 1 : 0);
+            owner_.clicks = 0;
+        }
+    }
+}
+
+// Keys that close rather than click: Alt+F4 on every window, Escape on a box; none while the
+// window takes no input (a box of the program holds it), the frame's close neither.
+TEST_F(OnDisplay, TheKeysThatCloseAWindowAndTheInputItRefusesWhileABoxHoldsIt) {
+    connection_.dpi = button_cases::Dpi;
+    const platform::FormDescription form = button_cases::form(nullptr);
+    Display* display = connection_.display;
+    auto key = [display](Window window, KeySym symbol, unsigned state) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        event.xkey.state = state;
+        return event;
+    };
+    auto close = [this, display](Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = display;
+        event.xclient.window = window;
+        event.xclient.message_type = connection_.atoms.wmProtocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(connection_.atoms.wmDeleteWindow);
+        return event;
+    };
+    struct Row {
+        const char* what;
+        bool escapeCloses;
+        bool takesInput;
+        KeySym symbol; // 0: the frame's close
+        unsigned state;
+        int closes;
+        int clicks;
+    };
+    const Row rows[] = {
+        {"Alt+F4", false, true, XK_F4, Mod1Mask, 1, 0},
+        {"F4 alone", false, true, XK_F4, 0, 0, 0},
+        {"Escape on the main window", false, true, XK_Escape, 0, 0, 0},
+        {"Escape on a box", true, true, XK_Escape, 0, 1, 0},
+        {"the frame's close", false, true, 0, 0, 1, 0},
+        {"Alt+F4 while a box holds the input", false, false, XK_F4, Mod1Mask, 0, 0},
+        {"Enter while a box holds the input", false, false, XK_Return, 0, 0, 0},
+        {"the frame's close while a box holds the input", false, false, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        owner_ = Owner{};
+        owner_.input = row.takesInput;
+        const auto window = makeWindow(form, row.escapeCloses);
+        window->handle(row.symbol == 0 ? close(window->id())
+                                       : key(window->id(), row.symbol, row.state));
+        EXPECT_EQ(owner_.closes, row.closes);
+        EXPECT_EQ(owner_.clicks, row.clicks);
+    }
 }
 
 TEST_F(OnDisplay, AnErrorTrapSeesTheErrorsOfItsOwnRequestsOnly) {
@@ -703,26 +874,26 @@ TEST_F(OnDisplay, TheBusyPointerIsTheThemesWatchAndMovesWhileTheProgramWaits) {
     XcursorImagesDestroy(watch);
 
     const auto window = makeWindow();
-    XMapWindow(display, window->id);
+    XMapWindow(display, window->id());
     for (XEvent event{}; event.type != MapNotify;) {
-        XWindowEvent(display, window->id, StructureNotifyMask, &event);
+        XWindowEvent(display, window->id(), StructureNotifyMask, &event);
     }
-    XWarpPointer(display, 0, window->id, 0, 0, 0, 0, 50, 50);
+    XWarpPointer(display, 0, window->id(), 0, 0, 0, 0, 50, 50);
     const ShownPointer before = shownPointer(display);
     // The theme's whole watch, as the server shows it.
     const Cursor reference = XCreateFontCursor(display, XC_watch);
-    XDefineCursor(display, window->id, reference);
+    XDefineCursor(display, window->id(), reference);
     const ShownPointer whole = shownPointer(display);
-    XUndefineCursor(display, window->id);
+    XUndefineCursor(display, window->id());
     XFreeCursor(display, reference);
 
     platform::linux_backend::ProgramPointer pointer;
     pointer.open(display);
     pointer.set(platform::BusyPointer);
-    pointer.showOn(window->id);
+    pointer.showOn(window->id());
     EXPECT_EQ(shownPointer(display), frames.front()) << "the first picture of the watch";
 
-    pointer.showWhileWaitingOn(window->id);
+    pointer.showWhileWaitingOn(window->id());
     if (frames.size() > 1) {
         // The whole watch moves on from its first picture; the limit only stops a hang.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -737,7 +908,7 @@ TEST_F(OnDisplay, TheBusyPointerIsTheThemesWatchAndMovesWhileTheProgramWaits) {
     }
 
     pointer.set(platform::DefaultPointer);
-    pointer.showOn(window->id);
+    pointer.showOn(window->id());
     EXPECT_EQ(shownPointer(display), before) << "the pointer of the window's parent";
     pointer.close();
 }

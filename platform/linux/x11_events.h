@@ -1,0 +1,40 @@
+// The X connection as a source of the run loop (run_loop.h): before the loop sleeps it sends the
+// requests made so far and hands every event Xlib has queued to the handler of the window it is
+// for; when the connection is readable it reads what came into that queue. Events for no window
+// of the program's (the root window's property changes) go to the handler given for the others.
+#pragma once
+
+#include "platform/linux/run_loop.h"
+
+#include <functional>
+#include <map>
+
+#include <X11/Xlib.h>
+
+namespace platform::linux_backend {
+
+class X11EventSource : public EventSource {
+  public:
+    using Handler = std::function<void(const XEvent&)>;
+
+    explicit X11EventSource(Display* display) : display_(display) {}
+
+    // The window's events go to `handler` until unroute; a handler may unroute its own window.
+    void route(Window window, Handler handler);
+    void unroute(Window window);
+    void routeOthers(Handler handler) { others_ = std::move(handler); }
+
+    void beforeSleep(const std::function<bool()>& finished) override;
+    void watch(std::vector<pollfd>& descriptors,
+               std::optional<LoopClock::time_point>& deadline) override;
+    void dispatch(std::span<const pollfd> ready) override;
+
+  private:
+    void deliver(const XEvent& event);
+
+    Display* display_;
+    std::map<Window, Handler> windows_;
+    Handler others_;
+};
+
+} // namespace platform::linux_backend
