@@ -19,6 +19,12 @@ void measureText(FreeTypeFonts& fonts, const std::function<void(Canvas&)>& work)
 
 namespace {
 
+// The windows' numbers for the screen-reader bridge: Wayland gives a client none of its own.
+Window nextSpokenId() {
+    static Window last = 0;
+    return ++last;
+}
+
 // A size in buffer pixels as surface units: the surface is the buffer divided by its scale,
 // so both are whole.
 int rounded(int pixels, int scale) {
@@ -28,9 +34,11 @@ int rounded(int pixels, int scale) {
 } // namespace
 
 FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                         FreeTypeFonts& fonts, const FormDescription& form, int dpi, int scale,
+                         FreeTypeFonts& fonts, linux_backend::AtspiBridge& accessibility,
+                         const FormDescription& form, int dpi, int scale,
                          const FormSurfaceSettings& settings, FormSurfaceEvents events)
-    : wayland_(connection), seat_(seat), fonts_(fonts), form_(form),
+    : wayland_(connection), seat_(seat), fonts_(fonts), accessibility_(accessibility),
+      spokenId_(nextSpokenId()), form_(form),
       renderer_(form, dpi,
                 [&pictures](ImageId id, int width, int height) {
                     return pictures.get(id, width, height);
@@ -50,9 +58,18 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
     surface_ = wl_compositor_create_surface(wayland_.compositor);
     wl_surface_set_buffer_scale(surface_, scale_);
     seat_.add(surface_, this, scale_);
+
+    // A screen reader's "click" is the button's, while the window takes input.
+    accessibility_.addWindow(spokenId_, form_, [this] {
+        if (!inputHeld_ && events_.input) {
+            events_.input(ButtonInput::Click);
+        }
+    });
+    accessibility_.update(spokenId_, renderer_, state_);
 }
 
 FormSurface::~FormSurface() {
+    accessibility_.removeWindow(spokenId_);
     seat_.remove(surface_);
     toplevel_.reset();
     wl_surface_destroy(surface_);
@@ -131,6 +148,7 @@ void FormSurface::commit() {
     current_->buffer->markBusy();
     if (!shown_) {
         shown_ = true;
+        accessibility_.start(); // after the first paint
         if (events_.firstShown) {
             events_.firstShown();
         }
@@ -143,6 +161,22 @@ void FormSurface::showFocus(bool focused) {
     }
     state_.buttonFocused = focused;
     redraw();
+    if (focused) {
+        accessibility_.focused(spokenId_);
+    } else {
+        accessibility_.deactivated(spokenId_);
+    }
+}
+
+bool FormSurface::setCaption(TextView control, const Text& caption) {
+    const int position = renderer_.find(control);
+    if (position < 0) {
+        return false;
+    }
+    state_.captions[position] = caption;
+    redraw();
+    accessibility_.update(spokenId_, renderer_, state_);
+    return true;
 }
 
 void FormSurface::releaseHolds() {

@@ -8,6 +8,7 @@
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
 #include "platform/form.h"
+#include "platform/linux/atspi_bridge.h"
 #include "platform/wayland/freetype_fonts.h"
 #include "platform/wayland/seat.h"
 #include "platform/wayland/shm_buffer.h"
@@ -41,8 +42,10 @@ class FormSurface final : public InputTarget {
   public:
     // Made and painted, not yet shown. Raises run-time error 7 when the memory for its pixels
     // cannot be had.
+    // Screen readers are told of it through `accessibility`.
     FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                FreeTypeFonts& fonts, const FormDescription& form, int dpi, int scale,
+                FreeTypeFonts& fonts, linux_backend::AtspiBridge& accessibility,
+                const FormDescription& form, int dpi, int scale,
                 const FormSurfaceSettings& settings, FormSurfaceEvents events);
     ~FormSurface() override;
     FormSurface(const FormSurface&) = delete;
@@ -63,6 +66,8 @@ class FormSurface final : public InputTarget {
     // configured).
     void redraw();
     void showFocus(bool focused);
+    // False when the window has no such control.
+    bool setCaption(TextView control, const Text& caption);
     void releaseHolds();
     // While a box holds the input, the window's own input does nothing.
     void holdInput(bool held) { inputHeld_ = held; }
@@ -82,6 +87,8 @@ class FormSurface final : public InputTarget {
     WaylandConnection& wayland_;
     Seat& seat_;
     FreeTypeFonts& fonts_;
+    linux_backend::AtspiBridge& accessibility_;
+    Window spokenId_; // the number screen readers know the window by
     const FormDescription& form_;
     FormRenderer renderer_;
     int scale_;

@@ -5,26 +5,20 @@
 namespace platform::wayland_backend {
 
 MainWindow::MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                       FreeTypeFonts& fonts, WaylandEventSource& events,
-                       const FormDescription& form, int dpi, int scale)
+                       FreeTypeFonts& fonts, linux_backend::AtspiBridge& accessibility,
+                       WaylandEventSource& events, const FormDescription& form, int dpi, int scale)
     : events_(events) {
     FormSurfaceEvents surfaceEvents;
     surfaceEvents.input = [this](ButtonInput input) { onInput(input); };
     surfaceEvents.activeChanged = [this](bool active) { onActiveChanged(active); };
     surfaceEvents.closeRequested = [this] { onCloseRequested(); };
-    surface_ = std::make_unique<FormSurface>(connection, seat, pictures, fonts, form, dpi, scale,
-                                             FormSurfaceSettings{form.caption, false, nullptr},
-                                             std::move(surfaceEvents));
+    surface_ = std::make_unique<FormSurface>(
+        connection, seat, pictures, fonts, accessibility, form, dpi, scale,
+        FormSurfaceSettings{form.caption, false, nullptr}, std::move(surfaceEvents));
 }
 
 bool MainWindow::setCaption(TextView control, const Text& caption) {
-    const int position = surface_->renderer().find(control);
-    if (position < 0) {
-        return false;
-    }
-    surface_->state().captions[position] = caption;
-    repaint();
-    return true;
+    return surface_->setCaption(control, caption);
 }
 
 void MainWindow::onActiveChanged(bool active) {

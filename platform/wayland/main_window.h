@@ -14,8 +14,8 @@ class MainWindow {
   public:
     // Made and painted, not yet shown; raises run-time error 7 when it cannot be made.
     MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-               FreeTypeFonts& fonts, WaylandEventSource& events, const FormDescription& form,
-               int dpi, int scale);
+               FreeTypeFonts& fonts, linux_backend::AtspiBridge& accessibility,
+               WaylandEventSource& events, const FormDescription& form, int dpi, int scale);
 
     FormSurface& surface() { return *surface_; }
     bool shown() const { return surface_->shown(); }

@@ -9,7 +9,8 @@ constexpr int WidestBoxWithoutScreen = 1200;
 } // namespace
 
 MessageBoxWindow::MessageBoxWindow(WaylandConnection& connection, Seat& seat,
-                                   PictureCache& pictures, FreeTypeFonts& fonts, const Text& text,
+                                   PictureCache& pictures, FreeTypeFonts& fonts,
+                                   linux_backend::AtspiBridge& accessibility, const Text& text,
                                    std::int32_t style, const Text& title, int dpi, int scale,
                                    Toplevel* owner) {
     const int screen = connection.screenWidth();
@@ -25,9 +26,9 @@ MessageBoxWindow::MessageBoxWindow(WaylandConnection& connection, Seat& seat,
         wasActive_ = wasActive_ || active;
         surface_->showFocus(active);
     };
-    surface_ = std::make_unique<FormSurface>(connection, seat, pictures, fonts, layout_->form(),
-                                             dpi, scale, FormSurfaceSettings{title, true, owner},
-                                             std::move(events));
+    surface_ = std::make_unique<FormSurface>(
+        connection, seat, pictures, fonts, accessibility, layout_->form(), dpi, scale,
+        FormSurfaceSettings{title, true, owner}, std::move(events));
 }
 
 } // namespace platform::wayland_backend

@@ -13,10 +13,12 @@ namespace platform::wayland_backend {
 
 class MessageBoxWindow {
   public:
-    // Made, not yet shown; raises run-time error 7 when it cannot be made.
+    // Made, not yet shown; raises run-time error 7 when it cannot be made. Screen readers are
+    // told of it through `accessibility`.
     MessageBoxWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
-                     FreeTypeFonts& fonts, const Text& text, std::int32_t style, const Text& title,
-                     int dpi, int scale, Toplevel* owner);
+                     FreeTypeFonts& fonts, linux_backend::AtspiBridge& accessibility,
+                     const Text& text, std::int32_t style, const Text& title, int dpi, int scale,
+                     Toplevel* owner);
 
     void show(Shell& shell) { surface_->show(shell); }
     // OK, Enter, Space, Escape, Alt+F4 or closing it.

@@ -131,8 +131,8 @@ void WaylandBackend::messageBox(const Text& text, std::int32_t style, const Text
         main_->boxOpened();
     }
     try {
-        MessageBoxWindow box(*wayland_, *seat_, pictures_, fonts(), text, style, title,
-                             wayland_->dpi(), wayland_->scale(), owner);
+        MessageBoxWindow box(*wayland_, *seat_, pictures_, fonts(), *accessibility_, text, style,
+                             title, wayland_->dpi(), wayland_->scale(), owner);
         box.show(*shell_);
         runLoop([&box] { return box.answered(); });
         boxWasActive = box.wasActive();
@@ -191,8 +191,8 @@ std::uint32_t WaylandBackend::windowsDirectoryA(char* buffer, std::uint32_t size
 void WaylandBackend::loadForm(const FormDescription& form) {
     // A broken picture fails the load before any window exists.
     pictures_.preload(form);
-    main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, fonts(), *events_, form,
-                                         wayland_->dpi(), wayland_->scale());
+    main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, fonts(), *accessibility_,
+                                         *events_, form, wayland_->dpi(), wayland_->scale());
     mainLoaded_ = true;
 }
 

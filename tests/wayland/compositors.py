@@ -82,10 +82,10 @@ class Compositor:
     def compositor_environment(self):
         return {"PATH": "/usr/bin:/bin", "HOME": self.scratch, "XDG_RUNTIME_DIR": self.runtime}
 
-    def launch(self, name, command):
+    def launch(self, name, command, env=None):
         log = self.log_file(name)
         process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=log,
-                                   stdin=subprocess.DEVNULL)
+                                   stdin=subprocess.DEVNULL, env=env)
         process.log = log
         self.processes.append(process)
         return process

@@ -6,17 +6,23 @@ user, runs `pravelon` (or `pravelon_errorbox`) on it with no DISPLAY, looks at i
 through sway's tree and grim's screenshots, drives it with wtype and a virtual pointer and
 keyboard (virtual_input), and checks how the process ends.
 
-    wayland_test.py --program PATH --errorbox PATH --input PATH [unittest arguments]
+    wayland_test.py --program PATH --errorbox PATH --input PATH [--system-python PATH]
+        [unittest arguments]
+
+The screen reader's cases run under dbus-run-session, with the system's Python for pyatspi.
 """
 
 import argparse
 import functools
+import json
 import os
+import subprocess
 import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
+sys.path.insert(0, HERE)
 import screen  # noqa: E402
 import window_look  # noqa: E402
 import compositors  # noqa: E402
@@ -28,6 +34,9 @@ from window_look import button_centre, focus_mark  # noqa: E402
 PROGRAM = None
 ERRORBOX = None
 INPUT = None
+SYSTEM_PYTHON = None
+READER = os.path.join(HERE, os.pardir, "window", "atspi_reader.py")
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 APP_ID = "it.kov.Pravelon"
 SPACE = 57  # the evdev code of the space bar
@@ -332,6 +341,8 @@ class EndsOfTheConnection(unittest.TestCase):
             process, _ = start_main(sway)
             sway.stop_compositor()
             self.assertEqual(ended(process), 1)
+            self.assertEqual(process.stderr.read().decode(),
+                             "pravelon: connessione al compositore Wayland perduta\n")
 
 
 def surface_colour_box(picture):
@@ -381,13 +392,61 @@ class ClientSideFrame(unittest.TestCase):
             self.assertNotIn(b"Assertion", process.stderr.read())
 
 
+class ScreenReader(unittest.TestCase):
+    """What a screen reader finds of the Wayland window, through the same AT-SPI bridge as on
+    X: on a session bus of the test's own (dbus-run-session), with at-spi2-core's bus launcher
+    and pyatspi as the reader. Wayland tells no client where its window is: the extents are
+    the window's own coordinates."""
+
+    def read(self, sway, application, *steps):
+        result = subprocess.run([SYSTEM_PYTHON, READER, application] + list(steps),
+                                env=sway.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=240)
+        said = [json.loads(line) for line in result.stdout.decode().splitlines()
+                if line.startswith("{")]
+        errors = [s["error"] for s in said if "error" in s]
+        if result.returncode != 0 or errors:
+            raise AssertionError("the reader failed (status %d): %s\n%s" % (
+                result.returncode, errors, result.stderr.decode(errors="replace")))
+        return said
+
+    def test_the_tree_and_click(self):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.fail("no session bus: the test runs under dbus-run-session")
+        for tool in (LAUNCHER, SYSTEM_PYTHON):
+            if not tool or not os.path.exists(tool):
+                self.fail("%s is missing (scripts/linux-packages.txt)" % tool)
+        sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
+        import accessibility_test  # noqa: E402 (the X tests' check of the tree)
+        with Sway() as sway:
+            launcher = sway.launch("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"],
+                                   sway.env)
+
+            def bus_there():
+                if launcher.poll() is not None:
+                    raise AssertionError("at-spi-bus-launcher ended with status %d: %s" % (
+                        launcher.returncode, sway.output(launcher.log)))
+                answer = sway.run(["dbus-send", "--session", "--print-reply",
+                                   "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                   "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"])
+                return b"boolean true" in answer
+            wait_until(bus_there, START_TIMEOUT, "the accessibility bus on the session bus")
+            process, _ = start_main(sway)
+            said = self.read(sway, "pravelon", "tree", "click")
+            self.assertEqual(ended(process), 0, "the status after \"click\"")
+        accessibility_test.WithAScreenReader.check_tree(self, next(s["tree"] for s in said
+                                                                   if "tree" in s))
+
+
 def main():
-    global PROGRAM, ERRORBOX, INPUT
+    global PROGRAM, ERRORBOX, INPUT, SYSTEM_PYTHON
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--errorbox", required=True)
     parser.add_argument("--input", required=True)
+    parser.add_argument("--system-python")
     known, rest = parser.parse_known_args()
+    SYSTEM_PYTHON = known.system_python
     PROGRAM, ERRORBOX, INPUT = (os.path.abspath(p) for p in
                                 (known.program, known.errorbox, known.input))
     unittest.main(argv=[sys.argv[0]] + rest)
