@@ -142,10 +142,14 @@ void FormSurface::commit() {
     if (current_ == nullptr) {
         return;
     }
-    wl_surface_attach(surface_, current_->buffer->buffer(), 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
+    // A configure that changes nothing is answered with a commit of what the surface has.
+    if (attached_ != current_) {
+        wl_surface_attach(surface_, current_->buffer->buffer(), 0, 0);
+        wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
+        current_->buffer->markBusy();
+        attached_ = current_;
+    }
     wl_surface_commit(surface_);
-    current_->buffer->markBusy();
     if (!shown_) {
         shown_ = true;
         accessibility_.start(); // after the first paint
@@ -155,12 +159,14 @@ void FormSurface::commit() {
     }
 }
 
-void FormSurface::showFocus(bool focused) {
+void FormSurface::showFocus(bool focused, bool paintLater) {
     if (!focused) {
         handle(ButtonEvent::focusLost());
     }
     state_.buttonFocused = focused;
-    redraw();
+    if (!paintLater) {
+        redraw();
+    }
     if (focused) {
         accessibility_.focused(spokenId_);
     } else {

@@ -65,7 +65,8 @@ class FormSurface final : public InputTarget {
     // Paints the state if it changed and puts it on the surface (once the toplevel is
     // configured).
     void redraw();
-    void showFocus(bool focused);
+    // The focus mark shown or gone; painted at once unless `paintLater` (the caller redraws).
+    void showFocus(bool focused, bool paintLater = false);
     // False when the window has no such control.
     bool setCaption(TextView control, const Text& caption);
     void releaseHolds();
@@ -109,7 +110,8 @@ class FormSurface final : public InputTarget {
         bool valid = false;
     };
     std::deque<Painted> buffers_; // where the surface's pictures are kept, stable in place
-    Painted* current_ = nullptr;  // what the surface shows
+    Painted* current_ = nullptr;  // the latest picture
+    Painted* attached_ = nullptr; // the picture the surface has
     bool shown_ = false;
     bool inputHeld_ = false;
 };

@@ -22,12 +22,17 @@ bool MainWindow::setCaption(TextView control, const Text& caption) {
 }
 
 void MainWindow::onActiveChanged(bool active) {
-    surface_->showFocus(active);
     if (active) {
         // From another program or from the program's own box alike; while the box is up, its
-        // closing makes the activation (activateIfActive).
-        later([this] { activate(); });
+        // closing makes the activation (activateIfActive). The focus mark is painted with what
+        // the activation shows (the notes), in one picture.
+        surface_->showFocus(true, true);
+        later([this] {
+            activate();
+            surface_->redraw();
+        });
     } else {
+        surface_->showFocus(false);
         active_ = false;
     }
 }
