@@ -19,6 +19,12 @@ void measureText(FreeTypeFonts& fonts, const std::function<void(Canvas&)>& work)
 
 namespace {
 
+std::unique_ptr<FormRenderer> makeRenderer(const FormDescription& form, int dpi,
+                                           PictureCache& pictures) {
+    return std::make_unique<FormRenderer>(
+        form, dpi, [&pictures](ImageId id, int w, int h) { return pictures.get(id, w, h); });
+}
+
 // The windows' numbers for the screen-reader bridge: Wayland gives a client none of its own.
 Window nextSpokenId() {
     static Window last = 0;
@@ -38,14 +44,11 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
                          const FormDescription& form, int dpi, int scale,
                          const FormSurfaceSettings& settings, FormSurfaceEvents events)
     : wayland_(connection), seat_(seat), fonts_(fonts), accessibility_(accessibility),
-      spokenId_(nextSpokenId()), form_(form),
-      renderer_(form, dpi,
-                [&pictures](ImageId id, int width, int height) {
-                    return pictures.get(id, width, height);
-                }),
-      scale_(std::max(1, scale)), width_(rounded(std::max(1, renderer_.clientWidth()), scale_)),
-      height_(rounded(std::max(1, renderer_.clientHeight()), scale_)),
-      escapeClicks_(settings.escapeClicks), button_(renderer_.find(form.clickControl)),
+      spokenId_(nextSpokenId()), form_(form), pictures_(pictures),
+      renderer_(makeRenderer(form, dpi, pictures)), scale_(std::max(1, scale)),
+      width_(rounded(std::max(1, renderer_->clientWidth()), scale_)),
+      height_(rounded(std::max(1, renderer_->clientHeight()), scale_)),
+      escapeClicks_(settings.escapeClicks), button_(renderer_->find(form.clickControl)),
       events_(std::move(events)), title_(settings.title), parent_(settings.parent) {
     state_.buttonFocused = false;
     // The first picture is painted before the window is asked for, so that it shows at once.
@@ -56,6 +59,8 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
     redraw();
 
     surface_ = wl_compositor_create_surface(wayland_.compositor);
+    static const wl_surface_listener surfaceListener{onEnter, onLeave};
+    wl_surface_add_listener(surface_, &surfaceListener, this);
     wl_surface_set_buffer_scale(surface_, scale_);
     seat_.add(surface_, this, scale_);
 
@@ -65,7 +70,7 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
             events_.input(ButtonInput::Click);
         }
     });
-    accessibility_.update(spokenId_, renderer_, state_);
+    accessibility_.update(spokenId_, *renderer_, state_);
 }
 
 FormSurface::~FormSurface() {
@@ -99,6 +104,55 @@ void FormSurface::show(Shell& shell) {
     wl_surface_commit(surface_);
 }
 
+void FormSurface::onEnter(void* data, wl_surface*, wl_output* output) {
+    auto* self = static_cast<FormSurface*>(data);
+    self->outputs_.push_back(output);
+    self->outputsChanged();
+}
+
+void FormSurface::onLeave(void* data, wl_surface*, wl_output* output) {
+    auto* self = static_cast<FormSurface*>(data);
+    std::erase(self->outputs_, output);
+    self->outputsChanged();
+}
+
+void FormSurface::outputsChanged() {
+    int scale = 0;
+    for (const WaylandOutput& known : wayland_.outputs) {
+        if (std::find(outputs_.begin(), outputs_.end(), known.output) != outputs_.end()) {
+            scale = std::max(scale, known.scale);
+        }
+    }
+    if (scale > 0 && scale != scale_) {
+        rescale(wayland_.dpiAt(scale), scale);
+    }
+}
+
+void FormSurface::rescale(int dpi, int scale) {
+    renderer_ = makeRenderer(form_, dpi, pictures_);
+    scale_ = std::max(1, scale);
+    width_ = rounded(std::max(1, renderer_->clientWidth()), scale_);
+    height_ = rounded(std::max(1, renderer_->clientHeight()), scale_);
+    // The pictures of the old size go; the surface keeps the one it has until the new one is
+    // attached (the compositor may still read it).
+    std::deque<Painted> old;
+    old.swap(buffers_);
+    current_ = nullptr;
+    attached_ = nullptr;
+    auto buffer = ShmBuffer::make(wayland_.shm, width_, height_);
+    if (!buffer) {
+        return; // the old picture stays: memory for the new one is not there
+    }
+    buffers_.push_back(Painted{std::move(buffer), nullptr, {}, false});
+    seat_.add(surface_, this, scale_);
+    wl_surface_set_buffer_scale(surface_, scale_);
+    if (toplevel_) {
+        toplevel_->resize(width_ / scale_, height_ / scale_);
+    }
+    redraw();
+    accessibility_.update(spokenId_, *renderer_, state_);
+}
+
 void FormSurface::redraw() {
     if (current_ != nullptr && current_->valid && current_->state == state_) {
         return;
@@ -124,11 +178,11 @@ void FormSurface::redraw() {
             target->buffer->stride(), PixelFormat::Xrgb8888, fonts_);
     }
     if (!target->valid || target->state != state_) {
-        if (renderer_.clientWidth() < width_ || renderer_.clientHeight() < height_) {
+        if (renderer_->clientWidth() < width_ || renderer_->clientHeight() < height_) {
             target->canvas->setClip(PixelRect{0, 0, width_, height_});
             target->canvas->fillRect(PixelRect{0, 0, width_, height_}, form_.background);
         }
-        renderer_.paint(*target->canvas, state_);
+        renderer_->paint(*target->canvas, state_);
         target->state = state_;
         target->valid = true;
     }
@@ -175,13 +229,13 @@ void FormSurface::showFocus(bool focused, bool paintLater) {
 }
 
 bool FormSurface::setCaption(TextView control, const Text& caption) {
-    const int position = renderer_.find(control);
+    const int position = renderer_->find(control);
     if (position < 0) {
         return false;
     }
     state_.captions[position] = caption;
     redraw();
-    accessibility_.update(spokenId_, renderer_, state_);
+    accessibility_.update(spokenId_, *renderer_, state_);
     return true;
 }
 
@@ -190,7 +244,7 @@ void FormSurface::releaseHolds() {
 }
 
 void FormSurface::handle(const ButtonEvent& event) {
-    const ButtonOutcome outcome = button_.handle(renderer_, event);
+    const ButtonOutcome outcome = button_.handle(*renderer_, event);
     state_.buttonPressed = outcome.pressed;
     redraw();
     if (outcome.clicked && events_.input) {

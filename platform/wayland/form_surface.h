@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct wl_surface;
 
@@ -52,7 +53,7 @@ class FormSurface final : public InputTarget {
     FormSurface& operator=(const FormSurface&) = delete;
 
     const FormDescription& form() const { return form_; }
-    const FormRenderer& renderer() const { return renderer_; }
+    const FormRenderer& renderer() const { return *renderer_; }
     RenderState& state() { return state_; }
     // Gives the surface its toplevel: the compositor's first configure shows it.
     void show(Shell& shell);
@@ -70,6 +71,9 @@ class FormSurface final : public InputTarget {
     // False when the window has no such control.
     bool setCaption(TextView control, const Text& caption);
     void releaseHolds();
+    // The window laid out again at that DPI, its buffers at that scale: it has moved to an
+    // output of another scale.
+    void rescale(int dpi, int scale);
     // While a box holds the input, the window's own input does nothing.
     void holdInput(bool held) { inputHeld_ = held; }
 
@@ -83,6 +87,10 @@ class FormSurface final : public InputTarget {
   private:
     // The button's behaviour given one piece of input; its look drawn, its click told.
     void handle(const ButtonEvent& event);
+    // The surface entered or left an output: the largest scale of those it is on now.
+    void outputsChanged();
+    static void onEnter(void* data, wl_surface* surface, wl_output* output);
+    static void onLeave(void* data, wl_surface* surface, wl_output* output);
     void commit();
 
     WaylandConnection& wayland_;
@@ -91,7 +99,8 @@ class FormSurface final : public InputTarget {
     linux_backend::AtspiBridge& accessibility_;
     Window spokenId_; // the number screen readers know the window by
     const FormDescription& form_;
-    FormRenderer renderer_;
+    PictureCache& pictures_;
+    std::unique_ptr<FormRenderer> renderer_;
     int scale_;
     int width_;
     int height_;
@@ -114,6 +123,7 @@ class FormSurface final : public InputTarget {
     Painted* attached_ = nullptr; // the picture the surface has
     bool shown_ = false;
     bool inputHeld_ = false;
+    std::vector<wl_output*> outputs_; // the outputs the surface is on
 };
 
 // Runs `work` with a canvas that draws nowhere, for measuring text.

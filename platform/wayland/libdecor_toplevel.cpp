@@ -41,6 +41,15 @@ class LibdecorToplevel final : public Toplevel {
 
     ~LibdecorToplevel() override { libdecor_frame_unref(frame_); }
 
+    void resize(int width, int height) override {
+        width_ = width;
+        height_ = height;
+        libdecor_frame_set_min_content_size(frame_, width_, height_);
+        libdecor_frame_set_max_content_size(frame_, width_, height_);
+        libdecor_state* state = libdecor_state_new(width_, height_);
+        libdecor_frame_commit(frame_, state, nullptr);
+        libdecor_state_free(state);
+    }
     bool configured() const override { return configured_; }
     bool active() const override { return active_; }
     void setParent(Toplevel& parent) override {

@@ -45,6 +45,10 @@ class XdgToplevel final : public Toplevel {
         xdg_surface_destroy(xdgSurface_);
     }
 
+    void resize(int width, int height) override {
+        xdg_toplevel_set_min_size(toplevel_, width, height);
+        xdg_toplevel_set_max_size(toplevel_, width, height);
+    }
     bool configured() const override { return configured_; }
     bool active() const override { return active_; }
     void setParent(Toplevel& parent) override {

@@ -35,6 +35,9 @@ class Toplevel {
     virtual ~Toplevel() = default;
     virtual bool configured() const = 0;
     virtual bool active() const = 0;
+    // The fixed size changes (the window moved to an output of another scale); the next commit
+    // brings it.
+    virtual void resize(int width, int height) = 0;
     // Makes this a dialog of `parent` (a toplevel made by the same shell).
     virtual void setParent(Toplevel& parent) = 0;
 };

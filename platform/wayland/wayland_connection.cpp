@@ -168,12 +168,12 @@ int WaylandConnection::scale() const {
     return largest;
 }
 
-int WaylandConnection::dpi() const {
+int WaylandConnection::dpiAt(int scale) const {
     std::optional<std::string_view> override;
     if (const char* value = std::getenv("PRAVELON_DPI"); value != nullptr && *value != 0) {
         override = value;
     }
-    return override ? linux_system::chooseDpi(override, std::nullopt, 0, 0) : 96 * scale();
+    return override ? linux_system::chooseDpi(override, std::nullopt, 0, 0) : 96 * scale;
 }
 
 int WaylandConnection::screenWidth() const {

@@ -52,8 +52,10 @@ struct WaylandConnection {
 
     // The largest integer scale of the outputs (1 when none says).
     int scale() const;
-    // The window's DPI: PRAVELON_DPI where set, else 96 times the scale.
-    int dpi() const;
+    // The window's DPI: PRAVELON_DPI where set, else 96 times the scale (the largest of the
+    // outputs', or the one given).
+    int dpi() const { return dpiAt(scale()); }
+    int dpiAt(int scale) const;
     // The widest output, in its own pixels (0 when none says).
     int screenWidth() const;
     int screenHeight() const;

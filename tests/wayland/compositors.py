@@ -186,6 +186,18 @@ class Sway(Compositor):
         if self.input_tool is not None:
             self.start_input(self.input_tool)
 
+    def add_output(self, scale):
+        """A second headless output, right of the first, of 1280 x 1024 logical units at that
+        scale; its name."""
+        before = {o["name"] for o in self.outputs()}
+        self.swaymsg("create_output")
+        name = wait_until(lambda: ([o["name"] for o in self.outputs()
+                                    if o["name"] not in before] or [None])[0], START_TIMEOUT,
+                          "the new output")
+        self.swaymsg("output %s mode --custom %dx%d scale %d position %d 0"
+                     % (name, 1280 * scale, 1024 * scale, scale, self.size[0] // self.scale))
+        return name
+
     def ipc_socket(self):
         found = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
         return found[0] if found else None

@@ -93,6 +93,39 @@ class NativeView(unittest.TestCase):
                 self.assertEqual(process.stderr.read(), b"")
 
 
+class MovedToAnotherScale(unittest.TestCase):
+    """Moved to an output of another scale, the window is laid out again at 96 DPI times that
+    scale, as crisp there as where it started; and back."""
+
+    def test_from_scale_1_to_2_and_back(self):
+        with Sway() as sway:
+            process, view = start_main(sway)
+            second = sway.add_output(2)
+            for output, scale in ((second, 2), ("HEADLESS-1", 1)):
+                dpi = 96 * scale
+                sway.swaymsg("[app_id=%s] move container to output %s, focus" % (APP_ID, output))
+
+                def laid_out():
+                    # Until then the compositor shows the old picture scaled, a blur of the
+                    # same size.
+                    picture = sway.capture(view)
+                    try:
+                        window_look.check_look(self, picture, dpi, "")
+                    except AssertionError:
+                        return None
+                    return picture if len(window_look.notes_lines(picture, dpi)) == 8 else None
+                try:
+                    wait_until(laid_out, START_TIMEOUT, "the window at scale %d" % scale)
+                finally:
+                    saved = sway.save(view, "pravelon-wayland-moved-%d" % dpi)
+                window_look.check_look(self, sway.capture(view), dpi,
+                                       "moved to scale %d (picture: %s)" % (scale, saved))
+                self.assertEqual(sway.view(view)["window_rect"]["width"],
+                                 window_look.client_size(96)[0])
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
 def differences(first, second):
     """The pixels where two pictures of one size differ, and the largest difference of a
     channel there."""
