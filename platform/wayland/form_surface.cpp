@@ -3,6 +3,9 @@
 #include "platform/runtime/runtime_error.h"
 #include "platform/wayland/pixman_canvas.h"
 
+#include "fractional-scale-client-protocol.h"
+#include "viewporter-client-protocol.h"
+
 #include <algorithm>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -61,8 +64,20 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
     surface_ = wl_compositor_create_surface(wayland_.compositor);
     static const wl_surface_listener surfaceListener{onEnter, onLeave};
     wl_surface_add_listener(surface_, &surfaceListener, this);
-    wl_surface_set_buffer_scale(surface_, scale_);
-    seat_.add(surface_, this, scale_);
+    if (wayland_.fractionalScale != nullptr && wayland_.viewporter != nullptr) {
+        // The compositor says the scale it prefers; until then the whole one stands, drawn
+        // through the viewport alike.
+        scale120_ = 120 * scale_;
+        viewport_ = wp_viewporter_get_viewport(wayland_.viewporter, surface_);
+        fractional_ =
+            wp_fractional_scale_manager_v1_get_fractional_scale(wayland_.fractionalScale, surface_);
+        static const wp_fractional_scale_v1_listener fractionalListener{onPreferredScale};
+        wp_fractional_scale_v1_add_listener(fractional_, &fractionalListener, this);
+        wp_viewport_set_destination(viewport_, logicalWidth(), logicalHeight());
+    } else {
+        wl_surface_set_buffer_scale(surface_, scale_);
+    }
+    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_);
 
     // A screen reader's "click" is the button's, while the window takes input.
     accessibility_.addWindow(spokenId_, form_, [this] {
@@ -76,6 +91,12 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
 FormSurface::~FormSurface() {
     accessibility_.removeWindow(spokenId_);
     seat_.remove(surface_);
+    if (fractional_ != nullptr) {
+        wp_fractional_scale_v1_destroy(fractional_);
+    }
+    if (viewport_ != nullptr) {
+        wp_viewport_destroy(viewport_);
+    }
     toplevel_.reset();
     wl_surface_destroy(surface_);
 }
@@ -96,7 +117,7 @@ void FormSurface::show(Shell& shell) {
             events_.closeRequested();
         }
     };
-    toplevel_ = shell.make(surface_, ToplevelSettings{title_, width_ / scale_, height_ / scale_},
+    toplevel_ = shell.make(surface_, ToplevelSettings{title_, logicalWidth(), logicalHeight()},
                            std::move(shellEvents));
     if (parent_ != nullptr) {
         toplevel_->setParent(*parent_);
@@ -116,7 +137,18 @@ void FormSurface::onLeave(void* data, wl_surface*, wl_output* output) {
     self->outputsChanged();
 }
 
+void FormSurface::onPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale120) {
+    auto* self = static_cast<FormSurface*>(data);
+    const int scale = static_cast<int>(scale120);
+    if (scale > 0 && scale != self->scale120_) {
+        self->rescaleFractional(self->wayland_.dpiAt120(scale), scale);
+    }
+}
+
 void FormSurface::outputsChanged() {
+    if (fractional_ != nullptr) {
+        return; // the compositor's preferred scale decides
+    }
     int scale = 0;
     for (const WaylandOutput& known : wayland_.outputs) {
         if (std::find(outputs_.begin(), outputs_.end(), known.output) != outputs_.end()) {
@@ -128,11 +160,36 @@ void FormSurface::outputsChanged() {
     }
 }
 
+int FormSurface::logicalWidth() const {
+    return scale120_ > 0 ? std::max(1, (width_ * 120 + scale120_ / 2) / scale120_)
+                         : width_ / scale_;
+}
+
+int FormSurface::logicalHeight() const {
+    return scale120_ > 0 ? std::max(1, (height_ * 120 + scale120_ / 2) / scale120_)
+                         : height_ / scale_;
+}
+
 void FormSurface::rescale(int dpi, int scale) {
     renderer_ = makeRenderer(form_, dpi, pictures_);
     scale_ = std::max(1, scale);
     width_ = rounded(std::max(1, renderer_->clientWidth()), scale_);
     height_ = rounded(std::max(1, renderer_->clientHeight()), scale_);
+    wl_surface_set_buffer_scale(surface_, scale_);
+    resizeBuffers();
+}
+
+void FormSurface::rescaleFractional(int dpi, int scale120) {
+    renderer_ = makeRenderer(form_, dpi, pictures_);
+    scale120_ = scale120;
+    // Drawn through the viewport, the buffer is the client area exactly.
+    width_ = std::max(1, renderer_->clientWidth());
+    height_ = std::max(1, renderer_->clientHeight());
+    wp_viewport_set_destination(viewport_, logicalWidth(), logicalHeight());
+    resizeBuffers();
+}
+
+void FormSurface::resizeBuffers() {
     // The pictures of the old size go; the surface keeps the one it has until the new one is
     // attached (the compositor may still read it).
     std::deque<Painted> old;
@@ -144,10 +201,9 @@ void FormSurface::rescale(int dpi, int scale) {
         return; // the old picture stays: memory for the new one is not there
     }
     buffers_.push_back(Painted{std::move(buffer), nullptr, {}, false});
-    seat_.add(surface_, this, scale_);
-    wl_surface_set_buffer_scale(surface_, scale_);
+    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_);
     if (toplevel_) {
-        toplevel_->resize(width_ / scale_, height_ / scale_);
+        toplevel_->resize(logicalWidth(), logicalHeight());
     }
     redraw();
     accessibility_.update(spokenId_, *renderer_, state_);

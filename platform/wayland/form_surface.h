@@ -20,6 +20,8 @@
 #include <vector>
 
 struct wl_surface;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
 
 namespace platform::wayland_backend {
 
@@ -74,6 +76,9 @@ class FormSurface final : public InputTarget {
     // The window laid out again at that DPI, its buffers at that scale: it has moved to an
     // output of another scale.
     void rescale(int dpi, int scale);
+    // The same at a fractional scale the compositor prefers (in 120ths), drawn through a
+    // viewport.
+    void rescaleFractional(int dpi, int scale120);
     // While a box holds the input, the window's own input does nothing.
     void holdInput(bool held) { inputHeld_ = held; }
 
@@ -91,6 +96,12 @@ class FormSurface final : public InputTarget {
     void outputsChanged();
     static void onEnter(void* data, wl_surface* surface, wl_output* output);
     static void onLeave(void* data, wl_surface* surface, wl_output* output);
+    static void onPreferredScale(void* data, wp_fractional_scale_v1* fractional,
+                                 std::uint32_t scale120);
+    // The buffers and the surface's size for the renderer's client area at the scale.
+    void resizeBuffers();
+    int logicalWidth() const;
+    int logicalHeight() const;
     void commit();
 
     WaylandConnection& wayland_;
@@ -101,7 +112,8 @@ class FormSurface final : public InputTarget {
     const FormDescription& form_;
     PictureCache& pictures_;
     std::unique_ptr<FormRenderer> renderer_;
-    int scale_;
+    int scale_;        // the buffer scale where the compositor offers no fractional one
+    int scale120_ = 0; // the fractional scale in 120ths, 0 without one
     int width_;
     int height_;
     bool escapeClicks_;
@@ -124,6 +136,8 @@ class FormSurface final : public InputTarget {
     bool shown_ = false;
     bool inputHeld_ = false;
     std::vector<wl_output*> outputs_; // the outputs the surface is on
+    wp_fractional_scale_v1* fractional_ = nullptr;
+    wp_viewport* viewport_ = nullptr;
 };
 
 // Runs `work` with a canvas that draws nowhere, for measuring text.

@@ -103,7 +103,7 @@ Seat::~Seat() {
     }
 }
 
-void Seat::add(wl_surface* surface, InputTarget* target, int scale) {
+void Seat::add(wl_surface* surface, InputTarget* target, double scale) {
     targets_[surface] = Entry{target, scale};
 }
 
@@ -223,7 +223,8 @@ void Seat::showPointer() {
         return;
     }
     const Entry* entry = entryOf(pointerSurface_);
-    const int scale = entry != nullptr ? entry->scale : 1;
+    // The pointer's picture at the whole scale at or above the window's.
+    const int scale = entry != nullptr ? static_cast<int>(std::ceil(entry->scale)) : 1;
     if (theme_ == nullptr || themeScale_ != scale) {
         if (theme_ != nullptr) {
             wl_cursor_theme_destroy(theme_);

@@ -36,8 +36,9 @@ class Seat {
     Seat(const Seat&) = delete;
     Seat& operator=(const Seat&) = delete;
 
-    // Input on `surface` goes to `target`, its points multiplied by `scale`, until removed.
-    void add(wl_surface* surface, InputTarget* target, int scale);
+    // Input on `surface` goes to `target`, its points multiplied by `scale` (buffer pixels a
+    // surface unit, fractional with a viewport), until removed.
+    void add(wl_surface* surface, InputTarget* target, double scale);
     void remove(wl_surface* surface);
 
     // The program's pointer code (11 busy, else the default): the theme's watch or left_ptr.
@@ -59,7 +60,7 @@ class Seat {
   private:
     struct Entry {
         InputTarget* target = nullptr;
-        int scale = 1;
+        double scale = 1;
     };
     Entry* entryOf(wl_surface* surface);
     void showPointer();

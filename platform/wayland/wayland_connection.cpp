@@ -169,11 +169,16 @@ int WaylandConnection::scale() const {
 }
 
 int WaylandConnection::dpiAt(int scale) const {
+    return dpiAt120(120 * scale);
+}
+
+int WaylandConnection::dpiAt120(int scale120) const {
     std::optional<std::string_view> override;
     if (const char* value = std::getenv("PRAVELON_DPI"); value != nullptr && *value != 0) {
         override = value;
     }
-    return override ? linux_system::chooseDpi(override, std::nullopt, 0, 0) : 96 * scale;
+    return override ? linux_system::chooseDpi(override, std::nullopt, 0, 0)
+                    : (96 * scale120 + 60) / 120;
 }
 
 int WaylandConnection::screenWidth() const {

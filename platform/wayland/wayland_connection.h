@@ -56,6 +56,8 @@ struct WaylandConnection {
     // outputs', or the one given).
     int dpi() const { return dpiAt(scale()); }
     int dpiAt(int scale) const;
+    // The same at a fractional scale, in 120ths.
+    int dpiAt120(int scale120) const;
     // The widest output, in its own pixels (0 when none says).
     int screenWidth() const;
     int screenHeight() const;
