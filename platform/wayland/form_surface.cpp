@@ -263,9 +263,6 @@ void FormSurface::commit() {
     if (!shown_) {
         shown_ = true;
         accessibility_.start(); // after the first paint
-        if (events_.firstShown) {
-            events_.firstShown();
-        }
     }
 }
 

@@ -38,7 +38,6 @@ struct FormSurfaceEvents {
     std::function<void(ButtonInput)> input; // a click or Alt+F4, as it happens
     std::function<void(bool active)> activeChanged;
     std::function<void()> closeRequested;
-    std::function<void()> firstShown; // the first buffer is on the surface
 };
 
 class FormSurface final : public InputTarget {
@@ -55,15 +54,11 @@ class FormSurface final : public InputTarget {
     FormSurface& operator=(const FormSurface&) = delete;
 
     const FormDescription& form() const { return form_; }
-    const FormRenderer& renderer() const { return *renderer_; }
-    RenderState& state() { return state_; }
     // Gives the surface its toplevel: the compositor's first configure shows it.
     void show(Shell& shell);
     bool hasToplevel() const { return toplevel_ != nullptr; }
     Toplevel& toplevel() { return *toplevel_; }
     bool shown() const { return shown_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
 
     // Paints the state if it changed and puts it on the surface (once the toplevel is
     // configured).

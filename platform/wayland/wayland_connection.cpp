@@ -189,12 +189,4 @@ int WaylandConnection::screenWidth() const {
     return widest;
 }
 
-int WaylandConnection::screenHeight() const {
-    int tallest = 0;
-    for (const WaylandOutput& output : outputs) {
-        tallest = std::max(tallest, output.height);
-    }
-    return tallest;
-}
-
 } // namespace platform::wayland_backend

@@ -60,7 +60,6 @@ struct WaylandConnection {
     int dpiAt120(int scale120) const;
     // The widest output, in its own pixels (0 when none says).
     int screenWidth() const;
-    int screenHeight() const;
 };
 
 } // namespace platform::wayland_backend
