@@ -77,7 +77,7 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
     } else {
         wl_surface_set_buffer_scale(surface_, scale_);
     }
-    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_);
+    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, !escapeClicks_);
 
     // A screen reader's "click" is the button's, while the window takes input.
     accessibility_.addWindow(spokenId_, form_, [this] {
@@ -201,7 +201,7 @@ void FormSurface::resizeBuffers() {
         return; // the old picture stays: memory for the new one is not there
     }
     buffers_.push_back(Painted{std::move(buffer), nullptr, {}, false});
-    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_);
+    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, !escapeClicks_);
     if (toplevel_) {
         toplevel_->resize(logicalWidth(), logicalHeight());
     }

@@ -103,8 +103,8 @@ Seat::~Seat() {
     }
 }
 
-void Seat::add(wl_surface* surface, InputTarget* target, double scale) {
-    targets_[surface] = Entry{target, scale};
+void Seat::add(wl_surface* surface, InputTarget* target, double scale, bool busyShows) {
+    targets_[surface] = Entry{target, scale, busyShows};
 }
 
 void Seat::remove(wl_surface* surface) {
@@ -239,8 +239,8 @@ void Seat::showPointer() {
     if (theme_ == nullptr) {
         return;
     }
-    wl_cursor* cursor =
-        wl_cursor_theme_get_cursor(theme_, pointerCode_ == BusyPointer ? "watch" : "left_ptr");
+    const bool busy = pointerCode_ == BusyPointer && (entry == nullptr || entry->busyShows);
+    wl_cursor* cursor = wl_cursor_theme_get_cursor(theme_, busy ? "watch" : "left_ptr");
     if (cursor == nullptr) {
         cursor = wl_cursor_theme_get_cursor(theme_, "left_ptr");
     }

@@ -37,8 +37,9 @@ class Seat {
     Seat& operator=(const Seat&) = delete;
 
     // Input on `surface` goes to `target`, its points multiplied by `scale` (buffer pixels a
-    // surface unit, fractional with a viewport), until removed.
-    void add(wl_surface* surface, InputTarget* target, double scale);
+    // surface unit, fractional with a viewport), until removed. Over a surface that is not
+    // `busyShows` (a box, which waits for the user) the pointer is the default one always.
+    void add(wl_surface* surface, InputTarget* target, double scale, bool busyShows);
     void remove(wl_surface* surface);
 
     // The program's pointer code (11 busy, else the default): the theme's watch or left_ptr.
@@ -61,6 +62,7 @@ class Seat {
     struct Entry {
         InputTarget* target = nullptr;
         double scale = 1;
+        bool busyShows = true;
     };
     Entry* entryOf(wl_surface* surface);
     void showPointer();

@@ -257,6 +257,14 @@ class Sway(Compositor):
         x, y, width, height = self.content(self.view(view))
         return self.run(["grim", "-g", "%d,%d %dx%d" % (x, y, width, height), path])
 
+    def capture_area(self, x, y, width, height):
+        """A part of the output layout (logical units), with what sway draws over the windows
+        (the pointer's picture)."""
+        png = self.run(["grim", "-g", "%d,%d %dx%d" % (x, y, width, height), "-"])
+        ppm = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png,
+                             stdout=subprocess.PIPE, check=True, timeout=self.end_timeout).stdout
+        return screen.ppm_picture(ppm)
+
     def capture(self, view):
         """The view's surface in the output's pixels (its buffer at the output's scale)."""
         ppm = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=self.png(view),

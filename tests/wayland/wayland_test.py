@@ -18,6 +18,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -331,6 +332,47 @@ class FirstActivationAfterABox(unittest.TestCase):
             wait_until(notes_and_focus_mark, START_TIMEOUT,
                        "the eight lines of notes and the focus mark")
             self.assertTrue(still_running(process), "the program ended after the box")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
+class BusyPointer(unittest.TestCase):
+    """The program's busy pointer is the cursor theme's watch over the main window while the
+    start-up works (here while its box is up, at step 51), the default one once it is done."""
+
+    def test_the_watch_then_the_default_pointer(self):
+        with Sway() as sway, tempfile.TemporaryFile() as requests:
+            # The program's requests as libwayland tells them: when it has set the pointer.
+            process = subprocess.Popen(
+                [ERRORBOX], env=dict(sway.env, PRAVELON_ERRORBOX_SCENARIO="prima_attivazione",
+                                     WAYLAND_DEBUG="client"),
+                stdout=subprocess.PIPE, stderr=requests)
+            sway.processes.append(process)
+
+            def pointers_set():
+                requests.seek(0)
+                return requests.read().count(b".set_cursor(")
+            box = sway.find_view("VARELO", process)
+            window = sway.find_view(MAIN_TITLE, process)
+            # A plain corner of the main window, away from the box and the banner.
+            x, y = on_layout(sway, window, (10, 10))
+            sway.input_do(("move", x, y))
+            wait_until(lambda: pointers_set() == 1, START_TIMEOUT, "the pointer over the window")
+            area = (x - 4, y - 4, 40, 40)
+            busy = sway.capture_area(*area).data
+            # sway's focus follows the pointer: the box is given it back to be answered.
+            sway.swaymsg("[con_id=%d] focus" % box["id"])
+            wait_until(lambda: sway.focused(box), START_TIMEOUT, "the box's focus")
+            sway.keys("-k", "Return")
+            wait_until(lambda: pointers_set() == 2, START_TIMEOUT, "the default pointer")
+            default = sway.capture_area(*area).data
+            self.assertNotEqual(busy, default)
+            # Neither is the window's plain surface alone: a pointer is drawn in both.
+            plain = bytes(WINDOW) * (len(default) // 3)
+            self.assertNotEqual(busy, plain)
+            self.assertNotEqual(default, plain)
+            sway.swaymsg("[con_id=%d] focus" % window["id"])
+            wait_until(lambda: sway.focused(window), START_TIMEOUT, "the window's focus")
             sway.keys("-k", "Return")
             self.assertEqual(ended(process), 0)
 
