@@ -7,14 +7,12 @@
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
-#include <wayland-cursor.h>
 
 namespace platform::wayland_backend {
 
 namespace {
 
 constexpr std::int16_t BusyPointer = 11;
-constexpr int DefaultCursorSize = 24;
 
 Seat& seatOf(void* data) {
     return *static_cast<Seat*>(data);
@@ -77,7 +75,7 @@ const wl_keyboard_listener keyboardListener{onKeymap, onKeyboardEnter, onKeyboar
 
 } // namespace
 
-Seat::Seat(WaylandConnection& connection) : wayland_(connection) {
+Seat::Seat(WaylandConnection& connection) : wayland_(connection), pictures_(connection.shm) {
     if (wayland_.seatName != 0) {
         seat_ = static_cast<wl_seat*>(wl_registry_bind(wayland_.registry, wayland_.seatName,
                                                        &wl_seat_interface, wayland_.seatVersion));
@@ -88,9 +86,6 @@ Seat::Seat(WaylandConnection& connection) : wayland_(connection) {
 Seat::~Seat() {
     if (cursor_ != nullptr) {
         wl_surface_destroy(cursor_);
-    }
-    if (theme_ != nullptr) {
-        wl_cursor_theme_destroy(theme_);
     }
     if (pointer_ != nullptr) {
         wl_pointer_release(pointer_);
@@ -225,41 +220,23 @@ void Seat::showPointer() {
     const Entry* entry = entryOf(pointerSurface_);
     // The pointer's picture at the whole scale at or above the window's.
     const int scale = entry != nullptr ? static_cast<int>(std::ceil(entry->scale)) : 1;
-    if (theme_ == nullptr || themeScale_ != scale) {
-        if (theme_ != nullptr) {
-            wl_cursor_theme_destroy(theme_);
-        }
-        int size = DefaultCursorSize;
-        if (const char* asked = std::getenv("XCURSOR_SIZE"); asked != nullptr) {
-            size = std::atoi(asked) > 0 ? std::atoi(asked) : DefaultCursorSize;
-        }
-        theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size * scale, wayland_.shm);
-        themeScale_ = scale;
-    }
-    if (theme_ == nullptr) {
-        return;
-    }
     const bool busy = pointerCode_ == BusyPointer && (entry == nullptr || entry->busyShows);
-    wl_cursor* cursor = wl_cursor_theme_get_cursor(theme_, busy ? "watch" : "left_ptr");
-    if (cursor == nullptr) {
-        cursor = wl_cursor_theme_get_cursor(theme_, "left_ptr");
+    const PointerPicture* picture = pictures_.get(busy ? "watch" : "left_ptr", scale);
+    if (picture == nullptr) {
+        picture = pictures_.get("left_ptr", scale);
     }
-    if (cursor == nullptr || cursor->image_count == 0) {
-        return;
+    if (picture == nullptr) {
+        return; // no theme: the compositor's pointer stays
     }
-    wl_cursor_image* image = cursor->images[0];
-    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
     if (cursor_ == nullptr) {
         cursor_ = wl_compositor_create_surface(wayland_.compositor);
     }
     wl_surface_set_buffer_scale(cursor_, scale);
-    wl_surface_attach(cursor_, buffer, 0, 0);
-    wl_surface_damage(cursor_, 0, 0, static_cast<std::int32_t>(image->width),
-                      static_cast<std::int32_t>(image->height));
+    wl_surface_attach(cursor_, picture->buffer->buffer(), 0, 0);
+    wl_surface_damage_buffer(cursor_, 0, 0, picture->buffer->width(), picture->buffer->height());
     wl_surface_commit(cursor_);
-    wl_pointer_set_cursor(pointer_, enterSerial_, cursor_,
-                          static_cast<std::int32_t>(image->hotspot_x) / scale,
-                          static_cast<std::int32_t>(image->hotspot_y) / scale);
+    wl_pointer_set_cursor(pointer_, enterSerial_, cursor_, picture->hotspotX / scale,
+                          picture->hotspotY / scale);
 }
 
 } // namespace platform::wayland_backend

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/wayland/keyboard.h"
+#include "platform/wayland/pointer_pictures.h"
 #include "platform/wayland/wayland_connection.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@ struct wl_seat;
 struct wl_pointer;
 struct wl_keyboard;
 struct wl_surface;
-struct wl_cursor_theme;
 
 namespace platform::wayland_backend {
 
@@ -80,8 +80,7 @@ class Seat {
     int pointerY_ = 0;
 
     std::int16_t pointerCode_ = 0;
-    wl_cursor_theme* theme_ = nullptr;
-    int themeScale_ = 0;
+    PointerPictures pictures_;
     wl_surface* cursor_ = nullptr;
 };
 

@@ -7,7 +7,7 @@
 
 namespace platform::wayland_backend {
 
-std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
+std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height, bool alpha) {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
@@ -31,7 +31,8 @@ std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
     made->pixels_ = static_cast<std::uint32_t*>(memory);
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(made->bytes_));
     made->buffer_ =
-        wl_shm_pool_create_buffer(pool, 0, width, height, made->stride(), WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_create_buffer(pool, 0, width, height, made->stride(),
+                                  alpha ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     ::close(fd);
     static const wl_buffer_listener listener{onRelease};

@@ -12,8 +12,9 @@ namespace platform::wayland_backend {
 
 class ShmBuffer {
   public:
-    // Null when the memory or the buffer cannot be made.
-    static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height);
+    // Null when the memory or the buffer cannot be made. Opaque pixels unless `alpha` (then
+    // premultiplied ARGB).
+    static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height, bool alpha = false);
     ~ShmBuffer();
     ShmBuffer(const ShmBuffer&) = delete;
     ShmBuffer& operator=(const ShmBuffer&) = delete;

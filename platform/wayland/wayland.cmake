@@ -1,8 +1,9 @@
 # The Wayland back end (libwayland-client, xdg-shell, xkbcommon, libdecor where the compositor
-# draws no frame), linked into the one `pravelon` beside the X back end.
+# draws no frame; the pointer's pictures read by libXcursor), linked into the one `pravelon`
+# beside the X back end.
 enable_language(C) # the protocols' generated glue
 pkg_check_modules(PRAVELON_WAYLAND REQUIRED IMPORTED_TARGET
-  wayland-client wayland-cursor xkbcommon libdecor-0)
+  wayland-client xkbcommon libdecor-0)
 pkg_get_variable(PRAVELON_WAYLAND_PROTOCOLS wayland-protocols pkgdatadir)
 pkg_get_variable(PRAVELON_WAYLAND_SCANNER wayland-scanner wayland_scanner)
 if(NOT PRAVELON_WAYLAND_PROTOCOLS OR NOT PRAVELON_WAYLAND_SCANNER)
@@ -44,6 +45,7 @@ add_library(pravelon_wayland STATIC
   platform/wayland/libdecor_toplevel.cpp
   platform/wayland/main_window.cpp
   platform/wayland/message_box_window.cpp
+  platform/wayland/pointer_pictures.cpp
   platform/wayland/seat.cpp
   platform/wayland/shm_buffer.cpp
   platform/wayland/toplevel.cpp
