@@ -5,6 +5,8 @@
 // that box until text shows in it.
 //
 //   wayland_startup_bench RUNS "PROGRAM [ARGS]" ["OTHER PROGRAM [ARGS]"...]
+#include "started_program.h"
+
 #include "wlr-screencopy-client-protocol.h"
 
 #include <signal.h>
@@ -27,9 +29,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
-constexpr int NotesWidth = 545, NotesHeight = 158; // the notes box at 96 DPI
+using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "wayland_startup_bench: %s\n", what.c_str());
@@ -146,15 +148,6 @@ bool grab(Compositor& c, int x, int y, int width, int height, Copy& copy) {
     return !copy.failed;
 }
 
-bool isBoxGrey(std::uint32_t pixel) {
-    const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return r > 214 && r < 234 && g > 214 && g < 234 && b > 214 && b < 234;
-}
-
-bool isDark(std::uint32_t pixel) {
-    return ((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96;
-}
-
 struct Box {
     int x = 0;
     int y = 0;
@@ -198,38 +191,6 @@ bool locate(Compositor& c, int outputWidth, int outputHeight, Box& box) {
     return true;
 }
 
-std::vector<std::string> words(const std::string& command) {
-    std::istringstream in(command);
-    std::vector<std::string> out;
-    for (std::string word; in >> word;) {
-        out.push_back(word);
-    }
-    return out;
-}
-
-pid_t start(const std::vector<std::string>& command) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : command) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-double stop(pid_t child) {
-    kill(child, SIGKILL);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 struct Sample {
     double milliseconds;
     double cpuMilliseconds;
@@ -250,7 +211,7 @@ Sample runOnce(Compositor& c, const std::vector<std::string>& command, Box box) 
         }
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    const double cpu = stop(child);
+    const double cpu = stop(child).cpuMilliseconds;
     if (!shown) {
         fail(command[0] + " did not show the notes within 60 s");
     }
@@ -258,11 +219,6 @@ Sample runOnce(Compositor& c, const std::vector<std::string>& command, Box box) 
     while (notesShown(c, box)) {
     }
     return {ms, cpu};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

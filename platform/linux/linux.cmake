@@ -13,6 +13,7 @@ add_library(pravelon_linux STATIC
   platform/linux/atspi_objects.cpp
   platform/linux/drawing.cpp
   platform/linux/form_window.cpp
+  platform/linux/linux_services.cpp
   platform/linux/linux_system.cpp
   platform/linux/main_window.cpp
   platform/linux/message_box_form.cpp

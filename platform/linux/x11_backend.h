@@ -14,9 +14,8 @@
 // written to standard error instead.
 #pragma once
 
+#include "platform/linux/linux_services.h"
 #include "platform/linux/run_loop.h"
-#include "platform/runtime/backend.h"
-#include "platform/runtime/regional_dates.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +31,7 @@ class AtspiBridge;
 class AtspiEventSource;
 class X11EventSource;
 
-class X11Backend : public Backend {
+class X11Backend : public LinuxServices {
   public:
     X11Backend();
     ~X11Backend() override;
@@ -47,11 +46,6 @@ class X11Backend : public Backend {
     void beep() override;
     void messageBox(const Text& text, std::int32_t style, const Text& title) override;
     void setPointer(std::int16_t code) override;
-    Text executableFolder() override;
-    Date today() override;
-    Text dateToText(Date date) override;
-    Date dateFromText(const Text& text) override;
-    std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size) override;
 
     void loadForm(const FormDescription& form) override;
     bool formLoaded() const override;
@@ -65,7 +59,6 @@ class X11Backend : public Backend {
     void reportUnhandledError(const ErrorInfo& error) override;
 
   private:
-    const ShortDateForm& dateForm();
     // The pointer last set, on the main window; waiting, before the program waits for events.
     void applyPointer(bool waiting = false);
     void closeDisplay();
@@ -82,7 +75,6 @@ class X11Backend : public Backend {
     std::unique_ptr<AtspiEventSource> accessibilityEvents_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
-    std::optional<ShortDateForm> dateForm_;
 };
 
 } // namespace platform::linux_backend

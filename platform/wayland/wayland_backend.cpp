@@ -27,18 +27,6 @@ namespace {
 // How long showForm waits for the window to show, at most.
 constexpr int ShowWaitMilliseconds = 2000;
 
-// The box where none can be drawn: its title and text on standard error, each carriage return a
-// line feed.
-void writeBoxToStandardError(const Text& text, const Text& title) {
-    Text flat;
-    for (const char16_t unit : text) {
-        flat += unit == u'\r' ? u'\n' : unit;
-    }
-    const std::string line = toUtf8(title) + ": " + toUtf8(flat) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
 WaylandBackend::WaylandBackend() : wayland_(std::make_unique<WaylandConnection>()) {}
@@ -156,36 +144,6 @@ void WaylandBackend::setPointer(std::int16_t code) {
     if (seat_) {
         seat_->setPointer(code);
     }
-}
-
-Text WaylandBackend::executableFolder() {
-    return linux_system::executableFolder();
-}
-
-Date WaylandBackend::today() {
-    return linux_system::today();
-}
-
-const ShortDateForm& WaylandBackend::dateForm() {
-    if (!dateForm_) {
-        dateForm_ = linux_system::localeDateForm();
-    }
-    return *dateForm_;
-}
-
-Text WaylandBackend::dateToText(Date date) {
-    return formatGeneralDate(date, dateForm());
-}
-
-Date WaylandBackend::dateFromText(const Text& text) {
-    return parseDateValue(text, dateForm());
-}
-
-std::uint32_t WaylandBackend::windowsDirectoryA(char* buffer, std::uint32_t size) {
-    // There is no Windows directory on Linux.
-    (void)buffer;
-    (void)size;
-    return 0;
 }
 
 void WaylandBackend::loadForm(const FormDescription& form) {

@@ -12,9 +12,8 @@
 #pragma once
 
 #include "platform/drawing/picture_cache.h"
+#include "platform/linux/linux_services.h"
 #include "platform/linux/run_loop.h"
-#include "platform/runtime/backend.h"
-#include "platform/runtime/regional_dates.h"
 
 #include <memory>
 #include <optional>
@@ -34,7 +33,7 @@ class WaylandEventSource;
 class MainWindow;
 class FreeTypeFonts;
 
-class WaylandBackend : public Backend {
+class WaylandBackend : public linux_backend::LinuxServices {
   public:
     WaylandBackend();
     ~WaylandBackend() override;
@@ -49,11 +48,6 @@ class WaylandBackend : public Backend {
     void beep() override;
     void messageBox(const Text& text, std::int32_t style, const Text& title) override;
     void setPointer(std::int16_t code) override;
-    Text executableFolder() override;
-    Date today() override;
-    Text dateToText(Date date) override;
-    Date dateFromText(const Text& text) override;
-    std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size) override;
 
     void loadForm(const FormDescription& form) override;
     bool formLoaded() const override;
@@ -67,7 +61,6 @@ class WaylandBackend : public Backend {
     void reportUnhandledError(const ErrorInfo& error) override;
 
   private:
-    const ShortDateForm& dateForm();
     // The main window goes once the user has closed it.
     void letGoOfClosedWindow();
     void disconnect();
@@ -89,7 +82,6 @@ class WaylandBackend : public Backend {
     std::unique_ptr<FreeTypeFonts> fonts_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
-    std::optional<ShortDateForm> dateForm_;
 };
 
 } // namespace platform::wayland_backend
