@@ -265,10 +265,14 @@ struct ExportedWindow {
     }
 };
 
-// A node: of window `window` (its position), the application itself (window -1), no object
-// (-2), or the registry's desktop (-3).
+// A node: of window `window` (its position), or one of the objects that are no window's: the
+// application itself, no object, or the registry's desktop (a negative `window`).
 struct Object {
-    int window = -1;
+    static constexpr int Application = -1;
+    static constexpr int Nothing = -2;
+    static constexpr int Desktop = -3;
+
+    int window = Application;
     int node = 0;
 };
 

@@ -16,7 +16,6 @@ add_library(pravelon_linux STATIC
   platform/linux/linux_services.cpp
   platform/linux/linux_system.cpp
   platform/linux/main_window.cpp
-  platform/linux/message_box_form.cpp
   platform/linux/message_box_window.cpp
   platform/linux/program_pointer.cpp
   platform/linux/window_properties.cpp

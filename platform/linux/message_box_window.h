@@ -3,10 +3,10 @@
 // loop until it is answered.
 #pragma once
 
+#include "platform/drawing/message_box_form.h"
 #include "platform/linux/atspi_bridge.h"
 #include "platform/linux/drawing.h"
 #include "platform/linux/form_window.h"
-#include "platform/linux/message_box_form.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_events.h"
 

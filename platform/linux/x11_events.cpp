@@ -34,10 +34,23 @@ void X11EventSource::dispatch(std::span<const pollfd> ready) {
 }
 
 void X11EventSource::deliver(const XEvent& event) {
-    const auto found = windows_.find(event.xany.window);
+    Window window = event.xany.window;
+    if (event.type == FocusIn) {
+        focusedLast_ = window;
+    } else if (event.type == KeymapNotify) {
+        window = focusedLast_;
+    }
+    const auto found = windows_.find(window);
     // A copy: the handler may unroute its window, or open a box that routes another.
     const Handler handler = found != windows_.end() ? found->second : others_;
-    if (handler) {
+    if (!handler) {
+        return;
+    }
+    if (event.type == KeymapNotify) {
+        XEvent named = event;
+        named.xkeymap.window = window;
+        handler(named);
+    } else {
         handler(event);
     }
 }

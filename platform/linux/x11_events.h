@@ -1,7 +1,8 @@
 // The X connection as a source of the run loop (run_loop.h): before the loop sleeps it sends the
 // requests made so far and hands every event Xlib has queued to the handler of the window it is
-// for; when the connection is readable it reads what came into that queue. Events for no window
-// of the program's (the root window's property changes) go to the handler given for the others.
+// for; when the connection is readable it reads what came into that queue. A KeymapNotify names
+// no window: it goes to the window of the FocusIn it follows. Events for no window of the
+// program's (the root window's property changes) go to the handler given for the others.
 #pragma once
 
 #include "platform/linux/run_loop.h"
@@ -35,6 +36,7 @@ class X11EventSource : public EventSource {
     Display* display_;
     std::map<Window, Handler> windows_;
     Handler others_;
+    Window focusedLast_ = 0; // the window of the last FocusIn, which a KeymapNotify follows
 };
 
 } // namespace platform::linux_backend

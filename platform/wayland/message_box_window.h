@@ -3,7 +3,7 @@
 // answered.
 #pragma once
 
-#include "platform/linux/message_box_form.h"
+#include "platform/drawing/message_box_form.h"
 #include "platform/wayland/form_surface.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@ class MessageBoxWindow {
     bool wasActive() const { return wasActive_; }
 
   private:
-    std::unique_ptr<linux_backend::MessageBoxForm> layout_;
+    std::unique_ptr<MessageBoxForm> layout_;
     std::unique_ptr<FormSurface> surface_; // goes before the layout it draws
     bool done_ = false;
     bool wasActive_ = false;
