@@ -108,6 +108,9 @@ FreeTypeFonts::~FreeTypeFonts() {
         pixman_glyph_cache_destroy(glyphCache_);
     }
     for (auto& entry : fonts_) {
+        if (entry.second->characters != nullptr) {
+            FcCharSetDestroy(entry.second->characters);
+        }
         FT_Done_Face(entry.second->face);
     }
     fonts_.clear();
@@ -163,6 +166,10 @@ std::unique_ptr<FreeTypeFont> FreeTypeFonts::open(FcPattern* matched) {
         font->maskFormat = PIXMAN_a8;
         break;
     }
+    FcCharSet* characters = nullptr;
+    font->characters = FcPatternGetCharSet(matched, FC_CHARSET, 0, &characters) == FcResultMatch
+                           ? FcCharSetCopy(characters)
+                           : FcFreeTypeCharSet(face, nullptr);
     // The face's own line when it has no Windows metrics, whole pixels down from its size.
     const FT_Size_Metrics& size = face->size->metrics;
     const FontMetrics own{static_cast<int>(size.ascender >> 6),
@@ -203,6 +210,10 @@ FreeTypeFont& FreeTypeFonts::font(const FontRequest& request) {
 }
 
 FT_UInt FreeTypeFonts::glyphIndex(const FreeTypeFont& font, char32_t character) const {
+    if (font.characters == nullptr ||
+        !FcCharSetHasChar(font.characters, static_cast<FcChar32>(character))) {
+        return 0;
+    }
     return FcFreeTypeCharIndex(font.face, static_cast<FcChar32>(character));
 }
 

@@ -18,6 +18,9 @@ namespace platform::wayland_backend {
 // One opened face at one size, with what has been worked out of it.
 struct FreeTypeFont {
     FT_Face face = nullptr;
+    // The characters it has, as fontconfig counts them: a character outside has the missing
+    // glyph, whatever the face's own table says.
+    FcCharSet* characters = nullptr;
     GlyphSettings settings;
     FontMetrics metrics;
     // The format its glyphs are kept and combined in: a8 (greyscale), a1 (no antialiasing) or
@@ -37,7 +40,7 @@ class FreeTypeFonts {
     // Never fails to give a font: when nothing matches, the default sans font stands in; when
     // not even that opens, raises run-time error 7.
     FreeTypeFont& font(const FontRequest& request);
-    // The glyph of a character (0, the missing glyph, for one the face has not).
+    // The glyph of a character (0, the missing glyph, for one the font has not).
     FT_UInt glyphIndex(const FreeTypeFont& font, char32_t character) const;
     // A character's advance in pixels, unhinted, as the X back end measures it.
     double advance(FreeTypeFont& font, char32_t character);
