@@ -16,8 +16,7 @@ MessageBoxWindow::MessageBoxWindow(WaylandConnection& connection, Seat& seat,
     const int screen = connection.screenWidth();
     const int widest = screen > 0 ? screen * 9 / 10 : WidestBoxWithoutScreen;
     measureText(fonts, [&](Canvas& measure) {
-        layout_ = std::make_unique<MessageBoxForm>(measure, text, title, dpi, widest,
-                                                                  style);
+        layout_ = std::make_unique<MessageBoxForm>(measure, text, title, dpi, widest, style);
     });
     FormSurfaceEvents events;
     events.input = [this](ButtonInput) { done_ = true; }; // OK and closing are the same answer

@@ -1,9 +1,9 @@
 // The Wayland canvas against the X one: the real window and a message box, drawn by the renderer
 // on the Xft canvas of an X server of the test's own (comparison_on_display.py starts it) and on
 // the pixman canvas in memory, at 96 and 192 DPI. They are to give the same pixels.
+#include "platform/drawing/message_box_form.h"
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
-#include "platform/linux/message_box_form.h"
 #include "platform/testing/scripted_backend.h"
 #include "platform/wayland/pixman_canvas.h"
 #include "ui/QuadroBasePravel.h"
@@ -207,7 +207,7 @@ TEST_P(CanvasComparison, TheMessageBoxIsTheSame) {
     Pixels scratch(1, 0); // the box's text is measured on a canvas that draws nowhere
     platform::wayland_backend::PixmanCanvas measure(
         scratch.data(), 1, 1, 4, platform::wayland_backend::PixelFormat::Xrgb8888, *pixmanFonts_);
-    const platform::linux_backend::MessageBoxForm box(measure, text, u"VARELO", dpi());
+    const platform::MessageBoxForm box(measure, text, u"VARELO", dpi());
     const platform::FormRenderer renderer(box.form(), dpi(),
                                           [this](platform::ImageId id, int width, int height) {
                                               return pictures_.get(id, width, height);
