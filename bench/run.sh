@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs the start-up benchmarks on a virtual display of their own: pravelon beside the bare
-# Xlib+Xft baseline, then Pravelon.exe under Wine beside the bare GDI baseline.
+# Xlib+Xft baseline, pravelon on a headless sway (the Wayland back end), then Pravelon.exe under
+# Wine beside the bare GDI baseline.
 # Usage: bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
 cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$(nproc)" --target pravelon bare_xft_window startup_bench >/dev/null
+cmake --build --preset linux -j "$(nproc)" --target pravelon bare_xft_window startup_bench canvas_bench \
+    wayland_startup_bench >/dev/null
 
 display=:$(( 90 + RANDOM % 100 ))
 Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
@@ -16,7 +18,21 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 export DISPLAY=$display
 
 echo "== Linux: pravelon beside a bare Xlib+Xft program =="
-build/linux/bench/startup_bench "$runs" build/linux/pravelon build/linux/bench/bare_xft_window
+PRAVELON_BACKEND=x11 build/linux/bench/startup_bench "$runs" build/linux/pravelon \
+    build/linux/bench/bare_xft_window
+
+if command -v sway >/dev/null; then
+    # The time to the notes includes the compositor's frame: at 60 Hz, and at 240 Hz where
+    # that wait is next to nothing.
+    for refresh in 60 240; do
+        echo "== Linux on Wayland: pravelon on headless sway, output at $refresh Hz =="
+        bench/on_sway.py --refresh "$refresh" build/linux/bench/wayland_startup_bench "$runs" \
+            build/linux/pravelon
+    done
+fi
+
+echo "== The whole window drawn on the Wayland back end's pixman canvas beside the Xft canvas =="
+build/linux/bench/canvas_bench "$runs"
 
 if [ -f cmake/mingw-w64-x86_64.cmake ] && command -v wine >/dev/null; then
     cmake --preset windows >/dev/null

@@ -9,6 +9,8 @@
 //
 // Each command's first run finds where its notes box is (the largest area of the box's light
 // grey, (224,224,224)); the timed runs then watch that box until text shows in it.
+#include "started_program.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -29,9 +31,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
-constexpr int NotesWidth = 545, NotesHeight = 158; // the notes box at 96 DPI
+using Clock = std::chrono::steady_clock;
 
 struct Box {
     int x = 0;
@@ -45,15 +47,6 @@ struct Sample {
     double cpuMilliseconds;
     long peakKilobytes;
 };
-
-bool isBoxGrey(unsigned long pixel) {
-    const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return r > 214 && r < 234 && g > 214 && g < 234 && b > 214 && b < 234;
-}
-
-bool isDark(unsigned long pixel) {
-    return ((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96;
-}
 
 // True once the notes box is on screen with text in it.
 bool notesShown(Display* display, Box box) {
@@ -107,43 +100,6 @@ bool locate(Display* display, Box& box) {
     return true;
 }
 
-std::vector<std::string> words(const std::string& command) {
-    std::istringstream in(command);
-    std::vector<std::string> out;
-    for (std::string word; in >> word;) {
-        out.push_back(word);
-    }
-    return out;
-}
-
-pid_t start(const std::vector<std::string>& command) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : command) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-struct Usage {
-    double cpuMilliseconds;
-    long peakKilobytes;
-};
-
-Usage stop(pid_t child) {
-    kill(child, SIGKILL);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
-}
-
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "startup_bench: %s\n", what.c_str());
     std::exit(1);
@@ -189,11 +145,6 @@ Sample runOnce(Display* display, const std::vector<std::string>& command, Box bo
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return {ms, usage.cpuMilliseconds, usage.peakKilobytes};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

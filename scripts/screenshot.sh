@@ -62,6 +62,7 @@ Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi "$dpi" -nolisten tcp \
 pids+=($!)
 read -r number <"$fifo_dir/display"
 export DISPLAY=":$number"
+export PRAVELON_BACKEND=x11 # on the virtual display even in a Wayland session
 
 if [ "$frame" = 1 ]; then
     openbox >/dev/null 2>&1 &

@@ -51,4 +51,9 @@ Image decodePictureFile(std::span<const std::uint8_t> file);
 // pixels lend nothing of their colour to their neighbours.
 Image resampled(const Image& source, int width, int height);
 
+// The picture's pixels as premultiplied ARGB, what a compositor blends: a pixel whose alpha is 0
+// is 0 (it adds nothing to what lies under it), one partly covered (the edge of a picture scaled
+// for the DPI) adds its share.
+std::vector<std::uint32_t> premultiplied(const Image& image);
+
 } // namespace platform

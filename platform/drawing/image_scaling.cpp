@@ -130,4 +130,20 @@ Image resampled(const Image& source, int width, int height) {
     return image;
 }
 
+std::vector<std::uint32_t> premultiplied(const Image& image) {
+    std::vector<std::uint32_t> argb(image.pixels.begin(),
+                                    image.pixels.begin() + image.width * image.height);
+    for (std::uint32_t& pixel : argb) {
+        const std::uint32_t alpha = pixel >> 24;
+        if (alpha == 0) {
+            pixel = 0;
+        } else if (alpha != 255) {
+            auto weigh = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
+            pixel = alpha << 24 | weigh(pixel >> 16 & 0xFF) << 16 | weigh(pixel >> 8 & 0xFF) << 8 |
+                    weigh(pixel & 0xFF);
+        }
+    }
+    return argb;
+}
+
 } // namespace platform

@@ -226,6 +226,10 @@ void AtspiBridge::start() {
         return;
     }
     s.started = true;
+    if (s.display == nullptr) {
+        s.askSessionBus(); // a Wayland client: no root window to read or watch
+        return;
+    }
     // Watch for a bus that comes later: the root window's properties, added to what this
     // client already asked of the root window.
     XWindowAttributes attributes{};

@@ -19,6 +19,9 @@ namespace platform::linux_backend {
 
 class AtspiBridge {
   public:
+    // A null display (a Wayland client): the bus is found through the session bus only, and
+    // the windows' places are their own coordinates. `Window` then is any number that names a
+    // window to the bridge.
     AtspiBridge(Display* display, Window root);
     AtspiBridge(const AtspiBridge&) = delete;
     AtspiBridge& operator=(const AtspiBridge&) = delete;

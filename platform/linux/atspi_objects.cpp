@@ -186,7 +186,10 @@ PixelRect AtspiBridge::State::screenRect(const Object& object) const {
     int x = 0;
     int y = 0;
     Window child = 0;
-    if (XTranslateCoordinates(display, window.id, root, 0, 0, &x, &y, &child)) {
+    // Without an X display (on Wayland) no client knows where its window is: the window's own
+    // coordinates stand.
+    if (display != nullptr &&
+        XTranslateCoordinates(display, window.id, root, 0, 0, &x, &y, &child)) {
         rect.x += x;
         rect.y += y;
     }

@@ -28,18 +28,6 @@ namespace {
 
 constexpr int MapWaitMilliseconds = 2000;
 
-// The box where none can be drawn: its title and text on standard error, each carriage return a
-// line feed.
-void writeBoxToStandardError(const Text& text, const Text& title) {
-    Text flat;
-    for (const char16_t unit : text) {
-        flat += unit == u'\r' ? u'\n' : unit;
-    }
-    const std::string line = toUtf8(title) + ": " + toUtf8(flat) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
 X11Backend::X11Backend() : x_(std::make_unique<X11Connection>()) {}
@@ -189,36 +177,6 @@ void X11Backend::setPointer(std::int16_t code) {
         drawing_->pointer().set(code);
     }
     applyPointer();
-}
-
-Text X11Backend::executableFolder() {
-    return linux_system::executableFolder();
-}
-
-Date X11Backend::today() {
-    return linux_system::today();
-}
-
-const ShortDateForm& X11Backend::dateForm() {
-    if (!dateForm_) {
-        dateForm_ = linux_system::localeDateForm();
-    }
-    return *dateForm_;
-}
-
-Text X11Backend::dateToText(Date date) {
-    return formatGeneralDate(date, dateForm());
-}
-
-Date X11Backend::dateFromText(const Text& text) {
-    return parseDateValue(text, dateForm());
-}
-
-std::uint32_t X11Backend::windowsDirectoryA(char* buffer, std::uint32_t size) {
-    // There is no Windows directory on Linux.
-    (void)buffer;
-    (void)size;
-    return 0;
 }
 
 void X11Backend::loadForm(const FormDescription& form) {

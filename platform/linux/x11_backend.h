@@ -14,9 +14,8 @@
 // written to standard error instead.
 #pragma once
 
+#include "platform/linux/linux_services.h"
 #include "platform/linux/run_loop.h"
-#include "platform/runtime/backend.h"
-#include "platform/runtime/regional_dates.h"
 
 #include <functional>
 #include <memory>
@@ -35,7 +34,7 @@ class AtspiEventSource;
 class X11EventSource;
 class XSettingsWatch;
 
-class X11Backend : public Backend {
+class X11Backend : public LinuxServices {
   public:
     X11Backend();
     ~X11Backend() override;
@@ -50,11 +49,6 @@ class X11Backend : public Backend {
     void beep() override;
     void messageBox(const Text& text, std::int32_t style, const Text& title) override;
     void setPointer(std::int16_t code) override;
-    Text executableFolder() override;
-    Date today() override;
-    Text dateToText(Date date) override;
-    Date dateFromText(const Text& text) override;
-    std::uint32_t windowsDirectoryA(char* buffer, std::uint32_t size) override;
 
     void loadForm(const FormDescription& form) override;
     bool formLoaded() const override;
@@ -68,7 +62,6 @@ class X11Backend : public Backend {
     void reportUnhandledError(const ErrorInfo& error) override;
 
   private:
-    const ShortDateForm& dateForm();
     // The pointer last set, on the main window; waiting, before the program waits for events.
     void applyPointer(bool waiting = false);
     void closeDisplay();
@@ -90,7 +83,6 @@ class X11Backend : public Backend {
     std::unique_ptr<AtspiEventSource> accessibilityEvents_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
-    std::optional<ShortDateForm> dateForm_;
 };
 
 } // namespace platform::linux_backend

@@ -66,13 +66,7 @@ FontMetrics XftCanvas::fontMetrics(const FontRequest& font) {
 
 double XftCanvas::layOut(XftFont* font, TextView run, std::vector<XftCharSpec>* glyphs) {
     double pen = 0.0;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        char32_t character = run[i];
-        if (character >= 0xD800 && character < 0xDC00 && i + 1 < run.size() &&
-            run[i + 1] >= 0xDC00 && run[i + 1] < 0xE000) {
-            character = 0x10000 + ((character - 0xD800) << 10) + (run[i + 1] - 0xDC00);
-            ++i;
-        }
+    for (const char32_t character : codePoints(run)) {
         if (glyphs != nullptr) {
             glyphs->push_back(XftCharSpec{static_cast<FcChar32>(character),
                                           static_cast<short>(std::lround(pen)), 0});
@@ -110,20 +104,7 @@ Picture XftCanvas::picture(const Image& image) {
     if (format == nullptr) {
         return 0;
     }
-    // Premultiplied ARGB: a pixel whose alpha is 0 adds nothing to what lies under it, and one
-    // partly covered (the edge of a picture scaled for the DPI) adds its share.
-    std::vector<std::uint32_t> argb(image.pixels.begin(),
-                                    image.pixels.begin() + image.width * image.height);
-    for (std::uint32_t& pixel : argb) {
-        const std::uint32_t alpha = pixel >> 24;
-        if (alpha == 0) {
-            pixel = 0;
-        } else if (alpha != 255) {
-            auto weigh = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
-            pixel = alpha << 24 | weigh(pixel >> 16 & 0xFF) << 16 | weigh(pixel >> 8 & 0xFF) << 8 |
-                    weigh(pixel & 0xFF);
-        }
-    }
+    std::vector<std::uint32_t> argb = premultiplied(image);
     const auto width = static_cast<unsigned>(image.width);
     const auto height = static_cast<unsigned>(image.height);
     Pixmap pixmap = XCreatePixmap(display_, target_, width, height, 32);

@@ -1,14 +1,8 @@
 #include "platform/linux/xft_fonts.h"
 
-#include "platform/linux/font_pattern.h"
+#include "platform/fontconfig/face_metrics.h"
+#include "platform/fontconfig/font_pattern.h"
 #include "platform/runtime/runtime_error.h"
-
-#include <cmath>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-#include FT_TRUETYPE_TABLES_H
 
 namespace platform::linux_backend {
 
@@ -24,7 +18,7 @@ XftFont* XftFontCache::font(const FontRequest& request) {
     if (const auto it = fonts_.find(key); it != fonts_.end()) {
         return it->second;
     }
-    FcPattern* pattern = createFontPattern(request);
+    FcPattern* pattern = fontconfig::createFontPattern(request);
     FcResult result = FcResultNoMatch;
     FcPattern* match = XftFontMatch(display_, screen_, pattern, &result);
     FcPatternDestroy(pattern);
@@ -48,22 +42,19 @@ double XftFontCache::advance(XftFont* font, char32_t character) {
     if (const auto it = advances_.find(key); it != advances_.end()) {
         return it->second;
     }
-    double pixels = 0.0;
     const FT_UInt glyph = XftCharIndex(display_, font, character);
-    FT_Face face = XftLockFace(font);
-    FT_Fixed linear = 0;
-    if (face != nullptr && FT_Get_Advance(face, glyph, FT_LOAD_NO_HINTING, &linear) == 0) {
-        pixels = static_cast<double>(linear) / 65536.0;
-    } else {
+    std::optional<double> pixels;
+    if (FT_Face face = XftLockFace(font); face != nullptr) {
+        pixels = fontconfig::unhintedAdvance(face, glyph);
+        XftUnlockFace(font);
+    }
+    if (!pixels) {
         XGlyphInfo extents{};
         XftGlyphExtents(display_, font, &glyph, 1, &extents);
         pixels = extents.xOff;
     }
-    if (face != nullptr) {
-        XftUnlockFace(font);
-    }
-    advances_.emplace(key, pixels);
-    return pixels;
+    advances_.emplace(key, *pixels);
+    return *pixels;
 }
 
 FontMetrics XftFontCache::metrics(XftFont* font) {
@@ -72,14 +63,7 @@ FontMetrics XftFontCache::metrics(XftFont* font) {
     }
     FontMetrics result{font->ascent, font->descent};
     if (FT_Face face = XftLockFace(font); face != nullptr) {
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-        if (os2 != nullptr && os2->version != 0xFFFF && face->units_per_EM > 0 &&
-            os2->usWinAscent > 0) {
-            const double scale = static_cast<double>(face->size->metrics.y_ppem) /
-                                 static_cast<double>(face->units_per_EM);
-            result.ascent = static_cast<int>(std::lround(os2->usWinAscent * scale));
-            result.descent = static_cast<int>(std::lround(os2->usWinDescent * scale));
-        }
+        result = fontconfig::windowsMetrics(face).value_or(result);
         XftUnlockFace(font);
     }
     metrics_.emplace(font, result);

@@ -68,6 +68,21 @@ std::int16_t toInteger(std::int64_t value) {
     return static_cast<std::int16_t>(value);
 }
 
+std::u32string codePoints(TextView text) {
+    std::u32string characters;
+    characters.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t character = text[i];
+        if (character >= 0xD800 && character < 0xDC00 && i + 1 < text.size() &&
+            text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            character = 0x10000 + ((character - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        characters.push_back(character);
+    }
+    return characters;
+}
+
 std::string toUtf8(TextView text) {
     std::string out;
     out.reserve(text.size());

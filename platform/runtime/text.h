@@ -27,6 +27,8 @@ std::int16_t toInteger(std::int64_t value);
 
 std::string toUtf8(TextView text);
 Text fromUtf8(std::string_view utf8);
+// The characters of a text: each surrogate pair one character, a lone surrogate itself.
+std::u32string codePoints(TextView text);
 
 // The Western ANSI code page (Windows-1252); units it cannot hold become '?'.
 std::string toWindows1252(TextView text);

@@ -1,15 +1,11 @@
-// The error-box program on the X back end.
-#include "platform/linux/x11_backend.h"
+// The error-box program on the Linux back ends, chosen as the program's.
 #include "platform/runtime/run_observer.h"
-#include "platform/runtime/runtime.h"
+#include "platform/wayland/backend_choice.h"
 #include "tests/errorbox/errorbox_scenario.h"
 
 int main() {
-    static platform::linux_backend::X11Backend backend;
     static ScenarioObserver observer;
     platform::setRunObserver(&observer);
     // Without a display the box is written to standard error.
-    backend.connect();
-    platform::installBackend(&backend);
-    platform::runProgram(AvvioDelloScenario());
+    return platform::runOnChosenBackend(AvvioDelloScenario(), platform::WithoutDisplay::RunAnyway);
 }

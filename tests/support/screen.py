@@ -168,6 +168,9 @@ class VirtualDisplay:
         """The environment of everything run on the display, but for DISPLAY."""
         env = dict(base)
         env.pop("XAUTHORITY", None)
+        # The programs run on this X display even where a Wayland session is there.
+        env.pop("WAYLAND_DISPLAY", None)
+        env["PRAVELON_BACKEND"] = "x11"
         return env
 
     def openbox_command(self):

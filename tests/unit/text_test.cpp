@@ -69,6 +69,12 @@ TEST(Text, Utf8RoundTrip) {
     EXPECT_EQ(toUtf8(Text(1, char16_t(0xD800))), "\uFFFD");
 }
 
+TEST(Text, CodePointsJoinSurrogatePairsAndKeepLoneSurrogates) {
+    EXPECT_EQ(codePoints(u"a\U0001F600b"), U"a\U0001F600b");
+    const Text lone{char16_t(0xDC00), u'x', char16_t(0xD800), u'y', char16_t(0xD83D)};
+    EXPECT_EQ(codePoints(lone), (std::u32string{0xDC00, U'x', 0xD800, U'y', 0xD83D}));
+}
+
 TEST(Text, Windows1252) {
     EXPECT_EQ(toWindows1252(u"è€«»\u0100"), "\xE8\x80\xAB\xBB?");
     EXPECT_EQ(fromWindows1252("\xE8\x80\x81"), u"è€\u0081");

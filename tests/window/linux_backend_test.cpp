@@ -4,8 +4,7 @@
 #include "platform/accessibility/accessible_tree.h"
 #include "platform/drawing/renderer.h"
 #include "platform/drawing/text_layout.h"
-#include "platform/linux/font_pattern.h"
-#include "platform/linux/fonts.h"
+#include "platform/fontconfig/font_pattern.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/x11_backend.h"
 #include "platform/runtime/runtime.h"
@@ -241,7 +240,7 @@ struct MatchedFont {
 // What fontconfig picks for a request, without a display (the X back end matches the same
 // pattern with the display's defaults added).
 MatchedFont matchFont(const platform::FontRequest& request) {
-    FcPattern* pattern = platform::linux_backend::createFontPattern(request);
+    FcPattern* pattern = platform::fontconfig::createFontPattern(request);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;

@@ -1,9 +1,8 @@
-#include "platform/linux/fonts.h"
+#include "platform/fontconfig/font_pattern.h"
 
 #include "platform/drawing/font_substitutes.h"
-#include "platform/linux/font_pattern.h"
 
-namespace platform::linux_backend {
+namespace platform::fontconfig {
 
 std::vector<std::string> fontFamilies(TextView requested) {
     std::vector<std::string> families;
@@ -25,4 +24,4 @@ FcPattern* createFontPattern(const FontRequest& request) {
     return pattern;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::fontconfig

@@ -1,0 +1,9 @@
+# Font matching and face metrics through fontconfig and FreeType, shared by the Linux back ends
+# (X11 and Wayland), so that both open the same faces and measure text alike.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PRAVELON_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig freetype2)
+
+add_library(pravelon_fontconfig STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/face_metrics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font_pattern.cpp)
+target_link_libraries(pravelon_fontconfig PUBLIC pravelon_drawing PkgConfig::PRAVELON_FONTCONFIG)

@@ -1,0 +1,66 @@
+// The fonts of the Wayland back end's canvas: matched through fontconfig as the X back end
+// matches them, opened with FreeType, and their glyphs rendered once, as fontconfig says, into a
+// pixman glyph cache that every canvas of the program draws from.
+#pragma once
+
+#include "platform/drawing/canvas.h"
+#include "platform/wayland/glyph_settings.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include <pixman.h>
+
+namespace platform::wayland_backend {
+
+// One opened face at one size, with what has been worked out of it.
+struct FreeTypeFont {
+    FT_Face face = nullptr;
+    // The characters it has, as fontconfig counts them: a character outside has the missing
+    // glyph, whatever the face's own table says.
+    FcCharSet* characters = nullptr;
+    GlyphSettings settings;
+    FontMetrics metrics;
+    // The format its glyphs are kept and combined in: a8 (greyscale), a1 (no antialiasing) or
+    // a8r8g8b8 (one coverage for each subpixel).
+    pixman_format_code_t maskFormat = PIXMAN_a8;
+    std::map<char32_t, double> advances;
+    std::set<FT_UInt> blankGlyphs; // rendered, and nothing to draw
+};
+
+class FreeTypeFonts {
+  public:
+    explicit FreeTypeFonts(DisplayFontDefaults display = {});
+    ~FreeTypeFonts();
+    FreeTypeFonts(const FreeTypeFonts&) = delete;
+    FreeTypeFonts& operator=(const FreeTypeFonts&) = delete;
+
+    // Never fails to give a font: when nothing matches, the default sans font stands in; when
+    // not even that opens, raises run-time error 7.
+    FreeTypeFont& font(const FontRequest& request);
+    // The glyph of a character (0, the missing glyph, for one the font has not).
+    FT_UInt glyphIndex(const FreeTypeFont& font, char32_t character) const;
+    // A character's advance in pixels, unhinted, as the X back end measures it.
+    double advance(FreeTypeFont& font, char32_t character);
+
+    // The glyph cache, and a glyph of a font in it: rendered at its first use. Null for a glyph
+    // that draws nothing. Only between freeze() and thaw() of the cache.
+    pixman_glyph_cache_t* glyphCache() const { return glyphCache_; }
+    const void* glyph(FreeTypeFont& font, FT_UInt index);
+
+  private:
+    using Key = std::tuple<std::u16string, int, int, bool>;
+    // The face of a matched pattern, or null when its file does not open.
+    std::unique_ptr<FreeTypeFont> open(FcPattern* match);
+    FcPattern* match(FcPattern* pattern) const;
+    pixman_image_t* render(FreeTypeFont& font, FT_UInt index, int* originX, int* originY);
+
+    DisplayFontDefaults display_;
+    FT_Library library_ = nullptr;
+    pixman_glyph_cache_t* glyphCache_ = nullptr;
+    std::map<Key, std::unique_ptr<FreeTypeFont>> fonts_;
+};
+
+} // namespace platform::wayland_backend

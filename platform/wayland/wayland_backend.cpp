@@ -1,0 +1,224 @@
+#include "platform/wayland/wayland_backend.h"
+
+#include "platform/linux/atspi_bridge.h"
+#include "platform/linux/atspi_events.h"
+#include "platform/linux/linux_system.h"
+#include "platform/runtime/runtime.h"
+#include "platform/wayland/freetype_fonts.h"
+#include "platform/wayland/main_window.h"
+#include "platform/wayland/message_box_window.h"
+#include "platform/wayland/seat.h"
+#include "platform/wayland/toplevel.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_events.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include <fontconfig/fontconfig.h>
+#include <wayland-client.h>
+
+namespace platform::wayland_backend {
+
+namespace {
+
+// How long showForm waits for the window to show, at most.
+constexpr int ShowWaitMilliseconds = 2000;
+
+} // namespace
+
+WaylandBackend::WaylandBackend() : wayland_(std::make_unique<WaylandConnection>()) {}
+
+WaylandBackend::~WaylandBackend() {
+    disconnect();
+}
+
+FreeTypeFonts& WaylandBackend::fonts() {
+    if (!fonts_) {
+        fonts_ = std::make_unique<FreeTypeFonts>(
+            DisplayFontDefaults{static_cast<double>(wayland_->dpi()), FC_RGBA_UNKNOWN});
+    }
+    return *fonts_;
+}
+
+void WaylandBackend::disconnect() {
+    main_.reset();
+    fonts_.reset();
+    if (accessibilityEvents_) {
+        loop_.remove(*accessibilityEvents_);
+    }
+    if (events_) {
+        loop_.remove(*events_);
+    }
+    accessibilityEvents_.reset();
+    accessibility_.reset();
+    events_.reset();
+    shell_.reset();
+    seat_.reset();
+    if (wayland_->display != nullptr) {
+        wl_display_flush(wayland_->display);
+    }
+    wayland_->close();
+}
+
+bool WaylandBackend::connect() {
+    if (wayland_->display != nullptr) {
+        return true;
+    }
+    if (!wayland_->open()) {
+        return false;
+    }
+    seat_ = std::make_unique<Seat>(*wayland_);
+    shell_ = std::make_unique<Shell>(*wayland_);
+    events_ = std::make_unique<WaylandEventSource>(wayland_->display);
+    // No root window here: the bridge finds the accessibility bus through the session bus.
+    accessibility_ = std::make_unique<linux_backend::AtspiBridge>(nullptr, 0);
+    accessibilityEvents_ = std::make_unique<linux_backend::AtspiEventSource>(*accessibility_);
+    loop_.add(*events_);
+    loop_.add(*accessibilityEvents_);
+    return true;
+}
+
+bool WaylandBackend::runLoop(const std::function<bool()>& finished,
+                             std::optional<linux_backend::LoopClock::time_point> until) {
+    bool done = false;
+    try {
+        done = loop_.run([&] { return events_->lost() || finished(); }, until);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "pravelon: attesa degli eventi fallita (%s)\n", failure.what());
+        terminate(ExitStatus::EndedByError);
+    }
+    if (events_->lost()) {
+        std::fputs("pravelon: connessione al compositore Wayland perduta\n", stderr);
+        terminate(ExitStatus::EndedByError);
+    }
+    return done;
+}
+
+std::string WaylandBackend::noDisplayMessage() const {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return std::string("pravelon: impossibile connettersi al compositore Wayland \"") +
+           (name != nullptr && *name != 0 ? name : "wayland-0") + "\"";
+}
+
+void WaylandBackend::beep() {
+    // Wayland has no bell for a program's window in the protocols offered here.
+}
+
+void WaylandBackend::messageBox(const Text& text, std::int32_t style, const Text& title) {
+    if (wayland_->display == nullptr) {
+        writeBoxToStandardError(text, title);
+        return;
+    }
+    bool boxWasActive = false;
+    Toplevel* owner =
+        main_ && main_->surface().hasToplevel() ? &main_->surface().toplevel() : nullptr;
+    if (main_) {
+        main_->boxOpened();
+    }
+    try {
+        MessageBoxWindow box(*wayland_, *seat_, pictures_, fonts(), *accessibility_, text, style,
+                             title, wayland_->dpi(), wayland_->scale(), owner);
+        box.show(*shell_);
+        runLoop([&box] { return box.answered(); });
+        boxWasActive = box.wasActive();
+    } catch (const RuntimeError&) {
+        // No box can be made: the user is told all the same.
+        writeBoxToStandardError(text, title);
+    }
+    if (main_) {
+        main_->boxClosed(boxWasActive);
+    }
+    // The compositor gives the main window back its activation as the box goes.
+    if (!events_->roundtrip()) {
+        runLoop([] { return true; }); // says so, and ends the program
+    }
+    if (main_) {
+        main_->activateIfActive();
+    }
+}
+
+void WaylandBackend::setPointer(std::int16_t code) {
+    if (seat_) {
+        seat_->setPointer(code);
+    }
+}
+
+void WaylandBackend::loadForm(const FormDescription& form) {
+    // A broken picture fails the load before any window exists.
+    pictures_.preload(form);
+    main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, fonts(), *accessibility_,
+                                         *events_, form, wayland_->dpi(), wayland_->scale());
+    mainLoaded_ = true;
+}
+
+bool WaylandBackend::formLoaded() const {
+    return mainLoaded_;
+}
+
+void WaylandBackend::showForm() {
+    if (!main_ || main_->shown()) {
+        return;
+    }
+    main_->show(*shell_);
+    // Until the window shows, so that the repaint that follows is seen; its activation (work
+    // the compositor's answer queues) runs from the event loop. Only the compositor's answers
+    // are read here.
+    const auto deadline =
+        linux_backend::LoopClock::now() + std::chrono::milliseconds(ShowWaitMilliseconds);
+    while (main_ && !main_->shown() && linux_backend::LoopClock::now() < deadline) {
+        if (!events_->roundtrip()) {
+            runLoop([] { return true; }); // says so, and ends the program
+        }
+    }
+}
+
+void WaylandBackend::repaintForm() {
+    if (main_) {
+        main_->repaint();
+        wl_display_flush(wayland_->display);
+    }
+}
+
+void WaylandBackend::setCaption(TextView control, const Text& caption) {
+    if (!main_ || !main_->setCaption(control, caption)) {
+        raiseError(error_number::ObjectNotSet);
+    }
+}
+
+bool WaylandBackend::anyWindowOpen() const {
+    return main_ != nullptr;
+}
+
+void WaylandBackend::letGoOfClosedWindow() {
+    if (main_ && main_->closed()) {
+        main_.reset();
+        wl_display_flush(wayland_->display);
+    }
+}
+
+void WaylandBackend::runEventLoop() {
+    runLoop([this] {
+        letGoOfClosedWindow();
+        return !main_;
+    });
+}
+
+void WaylandBackend::terminate(ExitStatus status) {
+    // libdecor's frames hold fonts of their own to the end.
+    const bool usedFonts = fonts_ != nullptr && !(shell_ && shell_->drawsFrames());
+    disconnect();
+    if (usedFonts) {
+        FcFini(); // fontconfig's caches, now that the canvases have let go of every font
+    }
+    std::fflush(nullptr);
+    std::exit(static_cast<int>(status));
+}
+
+void WaylandBackend::reportUnhandledError(const ErrorInfo& error) {
+    messageBox(unhandledErrorText(error), UnhandledErrorStyle, Text(UnhandledErrorTitle));
+}
+
+} // namespace platform::wayland_backend

@@ -1,0 +1,531 @@
+#!/usr/bin/env python3
+"""Window tests of the real Linux program as a native Wayland client, with no X server.
+
+Each test starts its own headless sway (or weston for libdecor's frame) as an unprivileged
+user, runs `pravelon` (or `pravelon_errorbox`) on it with no DISPLAY, looks at its views
+through sway's tree and grim's screenshots, drives it with wtype and a virtual pointer and
+keyboard (virtual_input), and checks how the process ends.
+
+    wayland_test.py --program PATH --errorbox PATH --input PATH [--system-python PATH]
+        [unittest arguments]
+
+The screen reader's cases run under dbus-run-session, with the system's Python for pyatspi.
+"""
+
+import argparse
+import functools
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
+sys.path.insert(0, HERE)
+import screen  # noqa: E402
+import window_look  # noqa: E402
+import compositors  # noqa: E402
+from compositors import START_TIMEOUT, END_TIMEOUT, Weston  # noqa: E402
+from main_window import BUTTON, MAIN_TITLE, WINDOW  # noqa: E402
+from screen import pixel_rect, pixels, text_lines, wait_until  # noqa: E402
+from window_look import button_centre, focus_mark  # noqa: E402
+
+PROGRAM = None
+ERRORBOX = None
+INPUT = None
+SYSTEM_PYTHON = None
+READER = os.path.join(HERE, os.pardir, "window", "atspi_reader.py")
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+APP_ID = "it.kov.Pravelon"
+SPACE = 57  # the evdev code of the space bar
+
+ended = functools.partial(screen.ended, timeout=END_TIMEOUT)
+still_running = functools.partial(screen.still_running, seconds=0.7)
+
+
+def Sway(scale=1):
+    """sway at that scale, its seat with the virtual pointer and keyboard."""
+    return compositors.Sway(scale=scale, input_tool=INPUT)
+
+
+def start_main(sway, program=None, env=None):
+    """The program started and its window's view once the notes show in it."""
+    process = sway.start(program or PROGRAM, env)
+    view = sway.find_view(MAIN_TITLE, process)
+    dpi = 96 * sway.scale
+    wait_until(lambda: window_look.notes_shown(sway.capture(view), dpi), START_TIMEOUT,
+               "the notes")
+    return process, view
+
+
+def on_layout(sway, view, point):
+    """A point of the view's buffer (in its pixels) on the output layout, in logical units."""
+    x, y, _, _ = sway.content(sway.view(view))
+    return (x + point[0] // sway.scale, y + point[1] // sway.scale)
+
+
+class NativeView(unittest.TestCase):
+    """The window as a Wayland view of its own at scales 1 and 2: xdg-shell (not Xwayland),
+    its title and app id, a fixed size, the design at 96 DPI times the scale in buffer
+    pixels."""
+
+    def test_the_design_at_each_scale(self):
+        for scale in (1, 2):
+            dpi = 96 * scale
+            with self.subTest(scale=scale), Sway(scale=scale) as sway:
+                process, view = start_main(sway)
+                self.assertEqual(view["shell"], "xdg_shell")
+                self.assertEqual(view["app_id"], APP_ID)
+                self.assertEqual(view["type"], "floating_con", "a fixed size floats in sway")
+                width, height = window_look.client_size(96)
+                self.assertEqual(view["window_rect"]["width"], width)
+                self.assertEqual(view["window_rect"]["height"], height)
+                picture = sway.capture(view)
+                saved = sway.save(view, "pravelon-wayland-%d" % dpi)
+                window_look.check_look(self, picture, dpi,
+                                       "at scale %d (picture: %s)" % (scale, saved))
+                self.assertEqual(len(window_look.notes_lines(picture, dpi)), 8, saved)
+                self.assertGreater(focus_mark(picture, dpi), 0, "the active window's focus mark")
+                sway.keys("-k", "Return")
+                self.assertEqual(ended(process), 0)
+                self.assertEqual(process.stderr.read(), b"")
+
+
+class MovedToAnotherScale(unittest.TestCase):
+    """Moved to an output of another scale, the window is laid out again at 96 DPI times that
+    scale, as crisp there as where it started; and back."""
+
+    def test_from_scale_1_to_2_and_back(self):
+        with Sway() as sway:
+            process, view = start_main(sway)
+            second = sway.add_output(2)
+            for output, scale in ((second, 2), ("HEADLESS-1", 1)):
+                dpi = 96 * scale
+                sway.swaymsg("[app_id=%s] move container to output %s, focus" % (APP_ID, output))
+
+                def laid_out():
+                    # Until then the compositor shows the old picture scaled, a blur of the
+                    # same size.
+                    picture = sway.capture(view)
+                    try:
+                        window_look.check_look(self, picture, dpi, "")
+                    except AssertionError:
+                        return None
+                    return picture if len(window_look.notes_lines(picture, dpi)) == 8 else None
+                try:
+                    wait_until(laid_out, START_TIMEOUT, "the window at scale %d" % scale)
+                finally:
+                    saved = sway.save(view, "pravelon-wayland-moved-%d" % dpi)
+                window_look.check_look(self, sway.capture(view), dpi,
+                                       "moved to scale %d (picture: %s)" % (scale, saved))
+                self.assertEqual(sway.view(view)["window_rect"]["width"],
+                                 window_look.client_size(96)[0])
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
+def differences(first, second):
+    """The pixels where two pictures of one size differ, and the largest difference of a
+    channel there."""
+    assert (first.width, first.height) == (second.width, second.height)
+    differing = []
+    largest = 0
+    for i in range(0, len(first.data), 3):
+        a, b = first.data[i:i + 3], second.data[i:i + 3]
+        if a != b:
+            pixel = i // 3
+            differing.append((pixel % first.width, pixel // first.width))
+            largest = max(largest, max(abs(p - q) for p, q in zip(a, b)))
+    return differing, largest
+
+
+class SameAsTheXWindow(unittest.TestCase):
+    """The Wayland window at scale 1 and 2 against the X window at 96 and 192 DPI (Xvfb, no
+    window manager, so that both are active): the same pixels."""
+
+    def test_the_same_pixels(self):
+        for scale in (1, 2):
+            dpi = 96 * scale
+            with self.subTest(scale=scale):
+                with screen.VirtualDisplay(dpi=dpi) as display:
+                    screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
+                    x_process = display.start(PROGRAM)
+                    window = display.find_window("^" + MAIN_TITLE.replace("(", r"\(")
+                                                 .replace(")", r"\)") + "$", x_process)
+                    x_picture = wait_until(
+                        lambda: (lambda p: p if len(window_look.notes_lines(p, dpi)) == 8
+                                 else None)(display.capture(window)),
+                        START_TIMEOUT, "the notes on X")
+                    x_saved = display.save(window, "pravelon-x-%d" % dpi)
+                    display.xdotool("key", "Return")
+                    self.assertEqual(ended(x_process), 0)
+                with Sway(scale=scale) as sway:
+                    process, view = start_main(sway)
+                    picture = wait_until(
+                        lambda: (lambda p: p if len(window_look.notes_lines(p, dpi)) == 8
+                                 else None)(sway.capture(view)),
+                        START_TIMEOUT, "the notes on Wayland")
+                    saved = sway.save(view, "pravelon-wayland-%d" % dpi)
+                    differing, largest = differences(x_picture, picture)
+                    share = len(differing) / (picture.width * picture.height)
+                    print("scale %d: %d pixels differ (%.4f%%), largest channel difference %d;"
+                          " X %s, Wayland %s" % (scale, len(differing), 100 * share, largest,
+                                                 x_saved, saved), file=sys.stderr)
+                    self.assertEqual(differing, [], "X %s, Wayland %s" % (x_saved, saved))
+                    sway.keys("-k", "Return")
+                    self.assertEqual(ended(process), 0)
+
+
+class WindowInput(unittest.TestCase):
+    """The button by pointer and keyboard, and the frame's close: each ends with status 0."""
+
+    def test_click_on_the_button(self):
+        for scale in (1, 2):
+            with self.subTest(scale=scale), Sway(scale=scale) as sway:
+                process, view = start_main(sway)
+                point = on_layout(sway, view, button_centre(96 * scale))
+                sway.input_do(("move",) + point, "press", "release")
+                self.assertEqual(ended(process), 0)
+
+    def test_press_on_the_button_released_elsewhere_does_nothing(self):
+        with Sway() as sway:
+            process, view = start_main(sway)
+            face = pixel_rect(BUTTON, 96)
+            looks = lambda: list(sway.capture(view).region(face))
+            before = looks()
+            centre = on_layout(sway, view, button_centre())
+            sway.input_do(("move",) + centre, "press")
+            wait_until(lambda: looks() != before, START_TIMEOUT, "the pressed look")
+            sway.input_do(("move",) + on_layout(sway, view, (20, button_centre()[1])))
+            wait_until(lambda: looks() == before, START_TIMEOUT, "the look from before the press")
+            sway.input_do("release")
+            self.assertTrue(still_running(process), "a release outside the button clicked it")
+            sway.input_do(("move",) + centre, "press", "release")
+            self.assertEqual(ended(process), 0)
+
+    def test_keys(self):
+        cases = [("Return", ["-k", "Return"]), ("KP_Enter", ["-k", "KP_Enter"]),
+                 ("space", ["-k", "space"])]
+        for name, keys in cases:
+            with self.subTest(key=name), Sway() as sway:
+                process, _ = start_main(sway)
+                sway.keys(*keys)
+                self.assertEqual(ended(process), 0)
+
+    def test_space_clicks_when_let_go(self):
+        with Sway() as sway:
+            process, view = start_main(sway)
+            face = pixel_rect(BUTTON, 96)
+            before = list(sway.capture(view).region(face))
+            sway.input_do(("key", SPACE, "down"))
+            wait_until(lambda: list(sway.capture(view).region(face)) != before, START_TIMEOUT,
+                       "the pressed look while space is held")
+            self.assertTrue(still_running(process), "space clicked before its release")
+            sway.input_do(("key", SPACE, "up"))
+            self.assertEqual(ended(process), 0)
+
+    def test_other_keys_do_nothing(self):
+        with Sway() as sway:
+            process, _ = start_main(sway)
+            sway.keys("-k", "Escape", "-k", "a", "-k", "Tab", "-k", "F4")
+            self.assertTrue(still_running(process))
+            sway.keys("-k", "space")
+            self.assertEqual(ended(process), 0)
+
+    def test_closing_through_the_frame(self):
+        cases = [
+            ("the compositor's close (xdg_toplevel.close)",
+             lambda sway: sway.swaymsg("[app_id=%s] kill" % APP_ID)),
+            ("Alt+F4", lambda sway: sway.keys("-M", "alt", "-k", "F4", "-m", "alt")),
+        ]
+        for name, close in cases:
+            with self.subTest(name), Sway() as sway:
+                process, _ = start_main(sway)
+                close(sway)
+                self.assertEqual(ended(process), 0)
+                self.assertEqual(process.stderr.read(), b"")
+
+
+def box_painted(sway, view, dpi):
+    """The box's picture once its text shows."""
+    picture = sway.capture(view)
+    return picture if picture.dark_rows((0, 0, picture.width, picture.height)) else None
+
+
+class ErrorMessageBox(unittest.TestCase):
+    """The error routine's box as a second toplevel: its title, its sign, its lines, its one
+    button, and the ways to close it (each ends the program with status 1)."""
+
+    def test_title_sign_and_lines(self):
+        for scale in (1, 2):
+            dpi = 96 * scale
+            with self.subTest(scale=scale), Sway(scale=scale) as sway:
+                process = sway.start(ERRORBOX)
+                view = sway.find_view("VARELO", process)
+                self.assertEqual(view["shell"], "xdg_shell")
+                self.assertEqual(view["app_id"], APP_ID)
+                self.assertEqual(view["type"], "floating_con")
+                picture = wait_until(lambda: box_painted(sway, view, dpi), START_TIMEOUT,
+                                     "the box to be painted")
+                saved = sway.save(view, "pravelon-wayland-varelo-%d" % dpi)
+                sign = window_look.scaled(32, dpi)
+                margin = window_look.scaled(8, dpi)
+                beside = (margin + sign + margin, 0, picture.width, picture.height
+                          - window_look.scaled(12 * 2 + 23, dpi))
+                lines = text_lines(picture.dark_rows(beside), gap=window_look.scaled(2, dpi))
+                self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
+                warm = [(x, y) for x, y, (r, g, b) in picture.region((0, 0, 3 * sign,
+                                                                     picture.height))
+                        if r > 180 and b < 100]
+                self.assertGreater(len(warm), 20 * scale * scale, saved)
+                self.assertTrue(still_running(process), "the box did not wait")
+                sway.keys("-k", "Return")
+                self.assertEqual(ended(process), 1)
+
+    def test_ways_to_close_it(self):
+        cases = [
+            ("Enter", lambda sway, view: sway.keys("-k", "Return")),
+            ("Space", lambda sway, view: sway.keys("-k", "space")),
+            ("Escape", lambda sway, view: sway.keys("-k", "Escape")),
+            ("the compositor's close", lambda sway, view: sway.swaymsg("[title=VARELO] kill")),
+            ("click on OK", None),
+        ]
+        for name, close in cases:
+            with self.subTest(name), Sway() as sway:
+                process = sway.start(ERRORBOX)
+                view = sway.find_view("VARELO", process)
+                wait_until(lambda: sway.focused(view) and box_painted(sway, view, 96),
+                           START_TIMEOUT, "the box to take the focus")
+                if close is None:
+                    x, y, width, height = sway.content(sway.view(view))
+                    # The one button, centred at the bottom.
+                    sway.input_do(("move", x + width // 2,
+                                   y + height - pixels(12 * 15 + 13 * 15, 96)),
+                                  "press", "release")
+                else:
+                    close(sway, view)
+                self.assertEqual(ended(process), 1, name)
+
+
+class FirstActivationAfterABox(unittest.TestCase):
+    """Step 51 fails once: its box is up when the window would first be activated; closed,
+    the window is active again, and that activation shows the notes."""
+
+    def test_the_notes_appear_when_the_box_goes(self):
+        with Sway() as sway:
+            process = sway.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+            box = sway.find_view("VARELO", process)
+            window = sway.find_view(MAIN_TITLE, process)
+            wait_until(lambda: sway.focused(box), START_TIMEOUT, "the box to take the focus")
+            wait_until(lambda: focus_mark(sway.capture(window)) == 0, START_TIMEOUT,
+                       "the focus mark to go while the box is up")
+            sway.keys("-k", "Return")
+            wait_until(lambda: sway.focused(window), START_TIMEOUT, "the window to be active")
+
+            def notes_and_focus_mark():
+                picture = sway.capture(window)
+                whole = len(window_look.notes_lines(picture, 96)) == 8
+                return picture if whole and focus_mark(picture) > 20 else None
+            wait_until(notes_and_focus_mark, START_TIMEOUT,
+                       "the eight lines of notes and the focus mark")
+            self.assertTrue(still_running(process), "the program ended after the box")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
+class BusyPointer(unittest.TestCase):
+    """The program's busy pointer is the cursor theme's watch over the main window while the
+    start-up works (here while its box is up, at step 51), the default one once it is done."""
+
+    def test_the_watch_then_the_default_pointer(self):
+        with Sway() as sway, tempfile.TemporaryFile() as requests:
+            # The program's requests as libwayland tells them: when it has set the pointer.
+            process = subprocess.Popen(
+                [ERRORBOX], env=dict(sway.env, PRAVELON_ERRORBOX_SCENARIO="prima_attivazione",
+                                     WAYLAND_DEBUG="client"),
+                stdout=subprocess.PIPE, stderr=requests)
+            sway.processes.append(process)
+
+            def pointers_set():
+                requests.seek(0)
+                return requests.read().count(b".set_cursor(")
+            box = sway.find_view("VARELO", process)
+            window = sway.find_view(MAIN_TITLE, process)
+            # A plain corner of the main window, away from the box and the banner.
+            x, y = on_layout(sway, window, (10, 10))
+            sway.input_do(("move", x, y))
+            wait_until(lambda: pointers_set() == 1, START_TIMEOUT, "the pointer over the window")
+            area = (x - 4, y - 4, 40, 40)
+            busy = sway.capture_area(*area).data
+            # sway's focus follows the pointer: the box is given it back to be answered.
+            sway.swaymsg("[con_id=%d] focus" % box["id"])
+            wait_until(lambda: sway.focused(box), START_TIMEOUT, "the box's focus")
+            sway.keys("-k", "Return")
+            wait_until(lambda: pointers_set() == 2, START_TIMEOUT, "the default pointer")
+            default = sway.capture_area(*area).data
+            self.assertNotEqual(busy, default)
+            # Neither is the window's plain surface alone: a pointer is drawn in both.
+            plain = bytes(WINDOW) * (len(default) // 3)
+            self.assertNotEqual(busy, plain)
+            self.assertNotEqual(default, plain)
+            sway.swaymsg("[con_id=%d] focus" % window["id"])
+            wait_until(lambda: sway.focused(window), START_TIMEOUT, "the window's focus")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
+class UnhandledErrorReport(unittest.TestCase):
+    """The report of an error that no handler takes: a toplevel of its own with the stop
+    sign; closed, the program ends with status 2."""
+
+    def test_stop_sign_and_the_end(self):
+        with Sway() as sway:
+            process = sway.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"})
+            view = sway.find_view("Pravelon", process)
+            picture = wait_until(lambda: box_painted(sway, view, 96), START_TIMEOUT,
+                                 "the box to be painted")
+            sign = (0, 0, 3 * 32, picture.height)
+            colours = [c for _, _, c in picture.region(sign)]
+            red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
+            yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
+            self.assertGreater(red, 100, "the stop sign's red")
+            self.assertEqual(yellow, 0, "the exclamation sign's yellow")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 2)
+
+
+class EndsOfTheConnection(unittest.TestCase):
+    """Without a compositor where one is forced, one line and status 1; a compositor that
+    goes while the window is up ends the program with status 1, as a lost X display does."""
+
+    def test_no_compositor(self):
+        with Sway() as sway:
+            env = dict(sway.env, PRAVELON_BACKEND="wayland", WAYLAND_DISPLAY="wayland-none")
+            result = screen.subprocess.run([PROGRAM], env=env, stdout=screen.subprocess.PIPE,
+                                           stderr=screen.subprocess.PIPE, timeout=END_TIMEOUT)
+            self.assertEqual(result.returncode, 1)
+            self.assertEqual(result.stderr.decode(), "pravelon: impossibile connettersi al "
+                             "compositore Wayland \"wayland-none\"\n")
+            self.assertEqual(result.stdout, b"")
+
+    def test_the_compositor_goes(self):
+        with Sway() as sway:
+            process, _ = start_main(sway)
+            sway.stop_compositor()
+            self.assertEqual(ended(process), 1)
+            self.assertEqual(process.stderr.read().decode(),
+                             "pravelon: connessione al compositore Wayland perduta\n")
+
+
+def surface_colour_box(picture):
+    """The smallest (x, y, width, height) that holds every pixel of the window's surface
+    colour, or None."""
+    xs, ys = [], []
+    row_bytes = picture.width * 3
+    colour = bytes(WINDOW)
+    for y in range(picture.height):
+        row = picture.data[y * row_bytes:(y + 1) * row_bytes]
+        first = next((x for x in range(0, row_bytes, 3) if row[x:x + 3] == colour), None)
+        if first is None:
+            continue
+        last = max(x for x in range(first, row_bytes, 3) if row[x:x + 3] == colour)
+        xs += [first // 3, last // 3]
+        ys.append(y)
+    if not ys:
+        return None
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
+class ClientSideFrame(unittest.TestCase):
+    """weston draws no frames: libdecor draws the window's title bar over it, and the program
+    starts there and ends with status 1 when the compositor goes, as on sway."""
+
+    def test_start_with_libdecor_and_end(self):
+        with Weston() as weston:
+            process = weston.start(PROGRAM)
+            size = window_look.client_size(96)
+
+            def shown():
+                if process.poll() is not None:
+                    raise AssertionError("the program ended early with status %d: %s"
+                                         % (process.returncode, process.stderr.read().decode()))
+                picture, path = weston.screenshot()
+                box = surface_colour_box(picture)
+                return (picture, path, box) if box and box[2:] == size else None
+            picture, path, (x, y, width, _) = wait_until(shown, START_TIMEOUT,
+                                                         "the window on weston")
+            # libdecor's title bar: a band above the surface, as wide, of no colour of the
+            # window's.
+            bar = (x, y - 20, width, 16)
+            self.assertEqual(picture.count_of(bar, WINDOW), 0, path)
+            self.assertTrue(still_running(process))
+            weston.stop_compositor()
+            self.assertEqual(ended(process), 1)
+            self.assertNotIn(b"Assertion", process.stderr.read())
+
+
+class ScreenReader(unittest.TestCase):
+    """What a screen reader finds of the Wayland window, through the same AT-SPI bridge as on
+    X: on a session bus of the test's own (dbus-run-session), with at-spi2-core's bus launcher
+    and pyatspi as the reader. Wayland tells no client where its window is: the extents are
+    the window's own coordinates."""
+
+    def read(self, sway, application, *steps):
+        result = subprocess.run([SYSTEM_PYTHON, READER, application] + list(steps),
+                                env=sway.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=240)
+        said = [json.loads(line) for line in result.stdout.decode().splitlines()
+                if line.startswith("{")]
+        errors = [s["error"] for s in said if "error" in s]
+        if result.returncode != 0 or errors:
+            raise AssertionError("the reader failed (status %d): %s\n%s" % (
+                result.returncode, errors, result.stderr.decode(errors="replace")))
+        return said
+
+    def test_the_tree_and_click(self):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.fail("no session bus: the test runs under dbus-run-session")
+        for tool in (LAUNCHER, SYSTEM_PYTHON):
+            if not tool or not os.path.exists(tool):
+                self.fail("%s is missing (scripts/linux-packages.txt)" % tool)
+        sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
+        import accessibility_test  # noqa: E402 (the X tests' check of the tree)
+        with Sway() as sway:
+            launcher = sway.launch("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"],
+                                   sway.env)
+
+            def bus_there():
+                if launcher.poll() is not None:
+                    raise AssertionError("at-spi-bus-launcher ended with status %d: %s" % (
+                        launcher.returncode, sway.output(launcher.log)))
+                answer = sway.run(["dbus-send", "--session", "--print-reply",
+                                   "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                   "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"])
+                return b"boolean true" in answer
+            wait_until(bus_there, START_TIMEOUT, "the accessibility bus on the session bus")
+            process, _ = start_main(sway)
+            said = self.read(sway, "pravelon", "tree", "click")
+            self.assertEqual(ended(process), 0, "the status after \"click\"")
+        accessibility_test.WithAScreenReader.check_tree(self, next(s["tree"] for s in said
+                                                                   if "tree" in s))
+
+
+def main():
+    global PROGRAM, ERRORBOX, INPUT, SYSTEM_PYTHON
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--errorbox", required=True)
+    parser.add_argument("--input", required=True)
+    parser.add_argument("--system-python")
+    known, rest = parser.parse_known_args()
+    SYSTEM_PYTHON = known.system_python
+    PROGRAM, ERRORBOX, INPUT = (os.path.abspath(p) for p in
+                                (known.program, known.errorbox, known.input))
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+if __name__ == "__main__":
+    main()
