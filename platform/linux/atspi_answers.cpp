@@ -192,6 +192,15 @@ int badArguments(sd_bus_message* call, const char* expected) {
     return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "expected (%s)", expected);
 }
 
+bool knownCoordinates(std::uint32_t coordinates) {
+    return coordinates == ScreenCoordinates || coordinates == WindowCoordinates ||
+           coordinates == ParentCoordinates;
+}
+
+int unknownCoordinates(sd_bus_message* call, std::uint32_t coordinates) {
+    return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "no coordinate type %u", coordinates);
+}
+
 // Whether the call carries these arguments exactly.
 bool takes(sd_bus_message* call, const char* signature) {
     return sd().sd_bus_message_has_signature(call, signature) > 0;
@@ -267,6 +276,9 @@ int AtspiBridge::State::replyComponent(sd_bus_message* call, const Object& objec
         if (!takes(call, "u") || sd().sd_bus_message_read(call, "u", &coordinates) < 0) {
             return badArguments(call, "u");
         }
+        if (!knownCoordinates(coordinates)) {
+            return unknownCoordinates(call, coordinates);
+        }
         const PixelRect rect = extentsOf(object, coordinates);
         if (member == "GetPosition") {
             return reply(call, "ii", rect.x, rect.y);
@@ -280,6 +292,9 @@ int AtspiBridge::State::replyComponent(sd_bus_message* call, const Object& objec
         if (!takes(call, "iiu") ||
             sd().sd_bus_message_read(call, "iiu", &x, &y, &coordinates) < 0) {
             return badArguments(call, "iiu");
+        }
+        if (!knownCoordinates(coordinates)) {
+            return unknownCoordinates(call, coordinates);
         }
         const auto inside = [x, y](const PixelRect& r) {
             return x >= r.x && x < r.right() && y >= r.y && y < r.bottom();
@@ -327,15 +342,20 @@ int AtspiBridge::State::replyAction(sd_bus_message* call, const Object& object,
         }
         return reply(call, "a(sss)", 1, ClickAction, "", "");
     }
+    if (member != "DoAction" && member != "GetName" && member != "GetLocalizedName" &&
+        member != "GetDescription" && member != "GetKeyBinding") {
+        return unknownMethod(call, member);
+    }
     std::int32_t index = 0;
     if (!takes(call, "i") || sd().sd_bus_message_read(call, "i", &index) < 0) {
         return badArguments(call, "i");
     }
     if (member == "DoAction") {
-        if (index != 0) {
+        const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
+        // Behind a box the button is unavailable and does nothing.
+        if (index != 0 || !window.available) {
             return reply(call, "b", 0);
         }
-        const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
         clicks.push_back(window.id);
         return reply(call, "b", 1);
     }
@@ -415,8 +435,20 @@ int AtspiBridge::State::answer(sd_bus_message* call) {
                 return reply(call, nullptr);
             }
         }
-        return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "no such property to %s",
-                                               std::string(member).c_str());
+        if (member == "Get" || member == "GetAll" || member == "Set") {
+            return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "no such property to %s",
+                                                   std::string(member).c_str());
+        }
+        return unknownMethod(call, member);
+    }
+    if (interface == IntrospectableInterface) {
+        if (member != "Introspect") {
+            return unknownMethod(call, member);
+        }
+        if (!takes(call, "")) {
+            return badArguments(call, "");
+        }
+        return reply(call, "s", introspection(object).c_str());
     }
     if (!offers(object, interface)) {
         return unknownMethod(call, member);

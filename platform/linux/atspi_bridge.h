@@ -46,6 +46,9 @@ class AtspiBridge {
     void deactivated(Window id);
     // The window's button took the keyboard focus (which also makes the window active).
     void focused(Window id);
+    // While a box of the program is up the window takes no input: its button is told to be
+    // unavailable, and a screen reader's "click" on it does nothing.
+    void setAvailable(Window id, bool available);
 
     struct State;
 

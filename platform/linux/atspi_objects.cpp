@@ -188,8 +188,12 @@ void AtspiBridge::State::stateOf(const Object& object, std::uint32_t (&states)[2
     }
     const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
     const AccessibleNode& node = window.tree.node(object.node);
-    for (const int state : {StateEnabled, StateSensitive, StateShowing, StateVisible}) {
+    for (const int state : {StateShowing, StateVisible}) {
         set(state);
+    }
+    if (window.available || object.node != window.tree.button()) {
+        set(StateEnabled);
+        set(StateSensitive);
     }
     if (object.node == 0) {
         if (window.active) {

@@ -13,6 +13,7 @@ Steps, in order:
     refocus        move the keyboard focus to the root window and back (xdotool), and wait for
                    the window's deactivate, activate and the button's focus events
     click          run the main window's button's "click"
+    click-behind   run the main window's button's "click" while a box is up; print its states
     bad-input      call the program's objects with bad calls (python3-dbus); print the answers
 Every event heard is printed as {"event": ...}. A step that cannot be done prints
 {"error": ...} and the reader ends with status 1.
@@ -203,6 +204,14 @@ def bad_input(app):
          "org.freedesktop.DBus.Properties", "Get", "ss", ("org.a11y.atspi.Accessible", "Colour")),
         ("a child out of range", "/org/a11y/atspi/accessible/window0_0",
          "org.a11y.atspi.Accessible", "GetChildAtIndex", "i", (-5,)),
+        ("an unknown coordinate type", "/org/a11y/atspi/accessible/window0_1",
+         "org.a11y.atspi.Component", "GetExtents", "u", (7,)),
+        ("no such method of Properties", "/org/a11y/atspi/accessible/window0_0",
+         "org.freedesktop.DBus.Properties", "Frob", "", ()),
+        ("no such method of Action", "/org/a11y/atspi/accessible/window0_%d" % button_node(app),
+         "org.a11y.atspi.Action", "Frob", "", ()),
+        ("introspection", "/org/a11y/atspi/accessible/window0_%d" % button_node(app),
+         "org.freedesktop.DBus.Introspectable", "Introspect", "", ()),
     ]
     for what, path, interface, member, signature, arguments in calls:
         try:
@@ -219,6 +228,15 @@ def bad_input(app):
     role = bus.call_blocking(name, "/org/a11y/atspi/accessible/window0_0",
                              "org.a11y.atspi.Accessible", "GetRole", "", (), timeout=HANG_LIMIT)
     say(still_answering=int(role))
+
+
+def button_node(app):
+    """The button's place in the main window's tree, as its path numbers it."""
+    window = next(app.getChildAtIndex(i) for i in range(app.childCount))
+    for n, (_, accessible) in enumerate(walk(window)):
+        if accessible.getRoleName() == "push button":
+            return n
+    fail("no button")
 
 
 def a11y_address():
@@ -253,6 +271,11 @@ def main():
             refocus(app)
         elif step == "click":
             click(find(app, "push button"))
+        elif step == "click-behind":
+            button = find(app, "push button")
+            say(behind_the_box=sorted(pyatspi.stateToString(s)
+                                      for s in button.getState().getStates()))
+            click(button)
         elif step == "bad-input":
             bad_input(app)
         else:
