@@ -232,8 +232,10 @@ void AtspiBridge::State::emitState(const ExportedWindow& window, int node, const
          "");
 }
 
-AtspiBridge::AtspiBridge(Display* display, Window root)
-    : state_(std::make_unique<State>(display, root)) {}
+AtspiBridge::AtspiBridge(Display* display, Window root, Measure measure)
+    : state_(std::make_unique<State>(display, root)) {
+    state_->measure = std::move(measure);
+}
 
 AtspiBridge::~AtspiBridge() = default;
 
@@ -397,6 +399,9 @@ void AtspiBridge::update(Window id, const FormRenderer& renderer, const RenderSt
     if (window == nullptr) {
         return;
     }
+    window->renderer.emplace(renderer);
+    window->state = state;
+    window->geometry.assign(window->tree.nodes().size(), std::nullopt);
     for (const int node : window->tree.update(renderer, state)) {
         std::string& name = window->names[static_cast<std::size_t>(node)];
         const std::string old = std::move(name);

@@ -19,7 +19,10 @@ namespace platform::linux_backend {
 
 class AtspiBridge {
   public:
-    AtspiBridge(Display* display, Window root);
+    // Lends a canvas that measures text, for where the characters of a text are drawn.
+    using Measure = std::function<void(const std::function<void(Canvas&)>&)>;
+
+    AtspiBridge(Display* display, Window root, Measure measure);
     AtspiBridge(const AtspiBridge&) = delete;
     AtspiBridge& operator=(const AtspiBridge&) = delete;
     ~AtspiBridge();

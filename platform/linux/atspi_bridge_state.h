@@ -4,6 +4,7 @@
 // the objects' answers to calls, atspi_answers.cpp.
 #pragma once
 
+#include "platform/accessibility/text_geometry.h"
 #include "platform/linux/atspi_bridge.h"
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -263,6 +265,11 @@ struct ExportedWindow {
     bool active = false;
     bool focused = false;
     bool available = true; // false while a box of the program holds the window's input
+    // The layout as last told, and where each text's characters are drawn in it (made when a
+    // screen reader first asks).
+    std::optional<FormRenderer> renderer;
+    RenderState state;
+    std::vector<std::optional<TextGeometry>> geometry;
 
     ExportedWindow(Window window, std::string pathPrefix, const FormDescription& form,
                    std::function<void()> onClick)
@@ -294,6 +301,7 @@ struct AtspiBridge::State {
 
     Display* display;
     Window root;
+    AtspiBridge::Measure measure;
     bool started = false;
     Atom busProperty = None;
 
@@ -349,6 +357,11 @@ struct AtspiBridge::State {
     void stateOf(const Object& object, std::uint32_t (&states)[2]) const;
     PixelRect extentsOf(const Object& object, std::uint32_t coordinates) const;
     PixelRect screenRect(const Object& object) const;
+    // Where the window's client area is on the screen.
+    PixelRect windowOrigin(const ExportedWindow& window) const;
+    const TextGeometry& geometryOf(const Object& object);
+    // A client rectangle of the object's window in the coordinates asked for.
+    PixelRect inCoordinates(const Object& object, PixelRect rect, std::uint32_t coordinates) const;
 
     int property(sd_bus_message* m, const Object& object, std::string_view interface,
                  std::string_view name);

@@ -193,9 +193,27 @@ class WithAScreenReader(unittest.TestCase):
             wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
                        "the notes")
             display.start_launcher()
-            said = display.read("pravelon", "tree", "click")
+            said = display.read("pravelon", "tree", "text", "click")
             self.assertEqual(window_test.ended(process), 0)
         self.check_tree(next(s["tree"] for s in said if "tree" in s))
+        self.check_text(next(s["text"] for s in said if "text" in s))
+
+    def check_text(self, text):
+        """The notes read line by line as they are drawn, each line where it shows."""
+        box = text["component"]
+        self.assertEqual([line["text"].rstrip("\n") for line in text["lines"]], NOTE_LINES)
+        tops = [line["extents"][1] for line in text["lines"]]
+        self.assertEqual(tops, sorted(set(tops)), "one line under the other")
+        for line in text["lines"]:
+            x, y, width, height = line["extents"]
+            self.assertTrue(box[0] <= x and x + width <= box[0] + box[2] and box[1] <= y
+                            and y + height <= box[1] + box[3], (line, box))
+            self.assertGreater(width, 0)
+        self.assertEqual(text["offset_at_middle"], 1)
+        first, screen = text["first_character"], text["screen_character"]
+        self.assertEqual(first[2:], screen[2:], "the same box in either coordinates")
+        self.assertEqual(text["words"], ["Il ", "presente "])
+        self.assertEqual(text["string_at_5"], ["presente", 4, 12])
 
     def test_the_box_as_an_alert_then_the_notes_put_in(self):
         require_session_bus(self)

@@ -15,6 +15,7 @@ Steps, in order:
     click          run the main window's button's "click"
     click-behind   run the main window's button's "click" while a box is up; print its states
     bad-input      call the program's objects with bad calls (python3-dbus); print the answers
+    text           read the notes by lines, words and points: {"text": ...}
 Every event heard is printed as {"event": ...}. A step that cannot be done prints
 {"error": ...} and the reader ends with status 1.
 """
@@ -230,6 +231,33 @@ def bad_input(app):
     say(still_answering=int(role))
 
 
+def read_text(app):
+    """The notes as a reader reviewing the screen reads them."""
+    notes = max((a for _, a in walk(app.getChildAtIndex(0)) if a.getRoleName() == "label"),
+                key=lambda a: a.queryText().characterCount)
+    text = notes.queryText()
+    count = text.characterCount
+    lines, offset = [], 0
+    while offset < count:
+        line, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        if end <= offset:
+            fail("the line at %d ends at %d" % (offset, end))
+        box = text.getRangeExtents(start, end, pyatspi.WINDOW_COORDS)
+        lines.append({"text": line, "start": start, "end": end,
+                      "extents": [box[0], box[1], box[2], box[3]]})
+        offset = end
+    first = text.getCharacterExtents(1, pyatspi.WINDOW_COORDS)
+    middle = (first[0] + first[2] // 2, first[1] + first[3] // 2)
+    screen = text.getCharacterExtents(1, pyatspi.DESKTOP_COORDS)
+    words = [text.getTextAtOffset(o, pyatspi.TEXT_BOUNDARY_WORD_START)[0] for o in (1, 4)]
+    string = list(notes.queryText().getStringAtOffset(5, pyatspi.TEXT_GRANULARITY_WORD))
+    say(text={"lines": lines, "first_character": list(first), "screen_character": list(screen),
+              "offset_at_middle": text.getOffsetAtPoint(middle[0], middle[1],
+                                                        pyatspi.WINDOW_COORDS),
+              "words": words, "string_at_5": string,
+              "component": list(notes.queryComponent().getExtents(pyatspi.WINDOW_COORDS))})
+
+
 def button_node(app):
     """The button's place in the main window's tree, as its path numbers it."""
     window = next(app.getChildAtIndex(i) for i in range(app.childCount))
@@ -278,6 +306,8 @@ def main():
             click(button)
         elif step == "bad-input":
             bad_input(app)
+        elif step == "text":
+            read_text(app)
         else:
             fail("no step " + step)
         say(done=step)
