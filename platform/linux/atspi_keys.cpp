@@ -55,7 +55,7 @@ bool AtspiBridge::State::holdKey(const XEvent& event) {
     return true;
 }
 
-// The key as AT-SPI describes it: (type, keysym, keycode, modifiers, time, text, is text).
+// The key as AT-SPI describes it: (type, keysym, key code, modifiers, time, text, is text).
 void AtspiBridge::State::sendKey(const XEvent& event, HeldKey* held) {
     XKeyEvent key = event.xkey;
     char text[16] = {};
@@ -76,11 +76,13 @@ void AtspiBridge::State::sendKey(const XEvent& event, HeldKey* held) {
         return;
     }
     const std::uint32_t type = event.type == KeyPress ? KeyPressedEvent : KeyReleasedEvent;
-    int r = sd().sd_bus_message_open_container(call, 'r', "uiuuisb");
+    // The registry takes the key code and the modifiers as 16-bit numbers, whatever its
+    // introspection says.
+    int r = sd().sd_bus_message_open_container(call, 'r', "uinnisb");
     if (r >= 0) {
         r = sd().sd_bus_message_append(
-            call, "uiuuisb", type, static_cast<std::int32_t>(symbol),
-            static_cast<std::uint32_t>(key.keycode), static_cast<std::uint32_t>(key.state),
+            call, "uinnisb", type, static_cast<std::int32_t>(symbol),
+            static_cast<std::int16_t>(key.keycode), static_cast<std::int16_t>(key.state),
             static_cast<std::int32_t>(key.time), name.c_str(), static_cast<int>(printable));
     }
     if (r >= 0) {
