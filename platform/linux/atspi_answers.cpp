@@ -561,8 +561,30 @@ int AtspiBridge::State::onMethod(sd_bus_message* call, void* self, sd_bus_error*
     if (sd().sd_bus_message_is_method_call(call, nullptr, nullptr) <= 0) {
         return 0;
     }
-    const int r = static_cast<State*>(self)->answer(call);
+    State& state = *static_cast<State*>(self);
+    if (!state.mayAnswer(call)) {
+        return 1; // dropped: the caller has more answers waiting than it reads
+    }
+    const int r = state.answer(call);
     return r < 0 ? r : 1;
+}
+
+bool AtspiBridge::State::mayAnswer(sd_bus_message* call) {
+    std::uint64_t queued = 0;
+    if (sd().sd_bus_get_n_queued_write(bus, &queued) < 0 || queued == 0) {
+        answersQueued.clear(); // all written: every caller starts afresh
+        return true;
+    }
+    if (queued >= MaxQueuedAnswers) {
+        return false;
+    }
+    const char* sender = sd().sd_bus_message_get_sender(call);
+    int& count = answersQueued[sender == nullptr ? std::string() : std::string(sender)];
+    if (count >= MaxQueuedAnswersPerCaller) {
+        return false;
+    }
+    ++count;
+    return true;
 }
 
 // Readers may ask for every object at once; they are told of none, and ask for each.

@@ -31,6 +31,7 @@ ERRORBOX = None
 SYSTEM_PYTHON = None
 READER = os.path.join(HERE, "atspi_reader.py")
 FAKE_BUS = os.path.join(HERE, "accessibility_fake_bus.py")
+FLOOD = os.path.join(HERE, "accessibility_flood.py")
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 START_TIMEOUT = window_test.START_TIMEOUT
@@ -282,6 +283,56 @@ class WithAStuckBus(unittest.TestCase):
                     sys.stdout.write("bus stopped %s: Enter to exit in %.3f s\n" % (when, seconds))
                 finally:
                     os.kill(daemon, signal.SIGCONT)
+
+
+def memory_kb(process, field):
+    """VmRSS (now) or VmHWM (the peak) of a process, in kB."""
+    with open("/proc/%d/status" % process.pid) as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise AssertionError("no %s for the program" % field)
+
+
+class WithAFlood(unittest.TestCase):
+    """Clients that send thousands of calls and read no answer: what the program keeps for them
+    stays small, and it goes on answering the others."""
+
+    CLIENTS = 20
+    CALLS = 5000
+    # What the program may take on top of what it had: a few MB, whatever the flood.
+    MORE_KB = 16 * 1024
+
+    def test_memory_stays_small(self):
+        require_session_bus(self)
+        with BusDisplay() as display:
+            display.start_launcher()
+            process = display.start(PROGRAM)
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
+                       "the notes")
+            display.read("pravelon", "tree")
+            before = memory_kb(process, "VmHWM")
+            address = display.run(["xprop", "-root", "AT_SPI_BUS"]).split('"')[1]
+            flood = subprocess.Popen([SYSTEM_PYTHON, FLOOD, address, "pravelon",
+                                      str(self.CLIENTS), str(self.CALLS)], env=display.env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+            display.processes.append(flood)
+            line = flood.stdout.readline()
+            if b"sent" not in line:
+                self.fail("the flood failed: %s %s" % (line, flood.stderr.read()))
+            # A reader's calls come after the flood's: once answered, the flood has been read.
+            said = display.read("pravelon", "tree")
+            self.assertTrue(any("tree" in s for s in said))
+            peak = memory_kb(process, "VmHWM")
+            flood.stdin.close()
+            flood.wait()
+            sys.stdout.write("peak memory %d kB before the flood, %d kB after %d x %d calls\n"
+                             % (before, peak, self.CLIENTS, self.CALLS))
+            self.assertLess(peak - before, self.MORE_KB)
+            display.xdotool("key", "Return")
+            self.assertEqual(window_test.ended(process), 0)
 
 
 class WithABadBusAddress(unittest.TestCase):
