@@ -8,7 +8,6 @@ the program runs as it always has and never loads D-Bus.
         --system-python /usr/bin/python3 [unittest arguments]
 """
 
-import argparse
 import json
 import os
 import signal
@@ -19,10 +18,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
-import screen  # noqa: E402
 import window_test  # noqa: E402
 from accessibility import (BUTTON_NODE, NOTE_LINES, NOTES_NODE, TREE, expected_name,  # noqa: E402
-                           print_tree)
+                           print_tree, arguments_of_the_tests)
 from main_window import MAIN_TITLE_PATTERN  # noqa: E402
 from screen import pixel_rect, wait_until  # noqa: E402
 
@@ -396,13 +394,7 @@ class WithoutABus(unittest.TestCase):
 
 def main():
     global PROGRAM, ERRORBOX, SYSTEM_PYTHON
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--system-python", required=True)
-    known, rest = parser.parse_known_args()
-    SYSTEM_PYTHON = known.system_python
-    sys.argv = [sys.argv[0]] + rest
-    PROGRAM, ERRORBOX, argv = screen.program_arguments()
-    window_test.PROGRAM, window_test.ERRORBOX = PROGRAM, ERRORBOX
+    PROGRAM, ERRORBOX, SYSTEM_PYTHON, argv = arguments_of_the_tests()
     unittest.main(argv=argv, verbosity=2)
 
 
