@@ -305,7 +305,11 @@ class WithAFlood(unittest.TestCase):
         require_session_bus(self)
         with BusDisplay() as display:
             display.start_launcher()
-            process = display.start(PROGRAM)
+            # Built with AddressSanitizer, the program would keep what it frees for a while (256
+            # MB of it): what is measured is what it holds.
+            sanitizer = os.environ.get("ASAN_OPTIONS", "")
+            process = display.start(PROGRAM, {"ASAN_OPTIONS": (sanitizer + ":" if sanitizer else "")
+                                              + "quarantine_size_mb=0"})
             window = display.find_window(MAIN_TITLE_PATTERN, process)
             wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
                        "the notes")
