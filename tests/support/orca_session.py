@@ -225,17 +225,28 @@ class OrcaSession:
                     os.kill(pid, 9)
                 except OSError:
                     pass
-            subprocess.run(["userdel", self.user.pw_name], stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+            # userdel refuses a user whose processes are still there.
+            wait_until(lambda: not self._processes_of_the_user(), self.timeout,
+                       "the processes of %s to end" % self.user.pw_name)
+            result = subprocess.run(["userdel", self.user.pw_name], stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT)
+            if result.returncode != 0:
+                raise AssertionError("userdel %s failed: %s" % (self.user.pw_name,
+                                                                result.stdout.decode()))
         return False
 
     def _processes_of_the_user(self):
+        """The user's processes that still run (an ended one that no parent reaps is not)."""
         pids = []
         for entry in os.listdir("/proc"):
             if entry.isdigit():
                 try:
-                    if os.stat("/proc/" + entry).st_uid == self.user.pw_uid:
-                        pids.append(int(entry))
+                    if os.stat("/proc/" + entry).st_uid != self.user.pw_uid:
+                        continue
+                    with open("/proc/%s/stat" % entry) as stat:
+                        state = stat.read().rsplit(")", 1)[1].split()[0]
                 except OSError:
-                    pass
+                    continue
+                if state != "Z":
+                    pids.append(int(entry))
         return pids
