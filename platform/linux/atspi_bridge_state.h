@@ -4,6 +4,7 @@
 // the objects' answers to calls, atspi_answers.cpp.
 #pragma once
 
+#include "platform/accessibility/text_geometry.h"
 #include "platform/linux/atspi_bridge.h"
 
 #include <dlfcn.h>
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +31,14 @@ namespace platform::linux_backend::atspi {
     X(sd_bus_set_bus_client)                                                                       \
     X(sd_bus_start)                                                                                \
     X(sd_bus_open_user)                                                                            \
-    X(sd_bus_flush_close_unref)                                                                    \
+    X(sd_bus_close_unref)                                                                          \
     X(sd_bus_get_fd)                                                                               \
     X(sd_bus_get_events)                                                                           \
     X(sd_bus_get_timeout)                                                                          \
     X(sd_bus_get_unique_name)                                                                      \
     X(sd_bus_process)                                                                              \
     X(sd_bus_is_ready)                                                                             \
-    X(sd_bus_flush)                                                                                \
+    X(sd_bus_get_n_queued_write)                                                                   \
     X(sd_bus_add_fallback)                                                                         \
     X(sd_bus_add_object)                                                                           \
     X(sd_bus_slot_unref)                                                                           \
@@ -55,9 +59,11 @@ namespace platform::linux_backend::atspi {
     X(sd_bus_message_exit_container)                                                               \
     X(sd_bus_message_is_method_call)                                                               \
     X(sd_bus_message_is_method_error)                                                              \
+    X(sd_bus_message_get_errno)                                                                    \
     X(sd_bus_message_get_path)                                                                     \
     X(sd_bus_message_get_interface)                                                                \
     X(sd_bus_message_get_member)                                                                   \
+    X(sd_bus_message_get_sender)                                                                   \
     X(sd_bus_message_has_signature)                                                                \
     X(sd_bus_reply_method_errorf)
 
@@ -106,11 +112,25 @@ constexpr const char* ComponentInterface = "org.a11y.atspi.Component";
 constexpr const char* ActionInterface = "org.a11y.atspi.Action";
 constexpr const char* TextInterface = "org.a11y.atspi.Text";
 constexpr const char* PropertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char* IntrospectableInterface = "org.freedesktop.DBus.Introspectable";
 
 constexpr const char* UnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
 constexpr const char* UnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
 constexpr const char* UnknownProperty = "org.freedesktop.DBus.Error.UnknownProperty";
 constexpr const char* InvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+
+// How long the bridge waits for the answer to one of its own calls; a bus that does not answer
+// in that time is taken to be stuck, and the program goes on without it.
+constexpr std::uint64_t CallTimeoutMicroseconds = 5'000'000;
+// How long a key is held for the screen reader to say whether it takes it. A registry that lets
+// it pass is taken to be stuck: keys then go straight to the window until it answers again.
+constexpr std::uint64_t KeyTimeoutMicroseconds = 300'000;
+
+// What the bridge keeps of its answers while the bus takes them slower than they are made (a
+// caller that sends calls without reading the answers): so many for one caller, so many in all.
+// A call beyond that gets no answer; memory stays small whatever the callers send.
+constexpr int MaxQueuedAnswersPerCaller = 64;
+constexpr std::uint64_t MaxQueuedAnswers = 1024;
 
 // The action the button offers; screen readers ask for it by this name.
 constexpr const char* ClickAction = "click";
@@ -118,6 +138,7 @@ constexpr const char* ClickAction = "click";
 // AT-SPI's numbers.
 enum AtspiRole : std::uint32_t {
     RoleAlert = 2,
+    RoleDialog = 16,
     RoleFrame = 23,
     RoleImage = 27,
     RoleLabel = 29,
@@ -137,6 +158,7 @@ enum AtspiState : int {
     StateVisible = 30,
     StateReadOnly = 43,
 };
+enum AtspiRelation : std::uint32_t { RelationLabelFor = 1, RelationLabelledBy = 2 };
 enum CoordinateType : std::uint32_t {
     ScreenCoordinates = 0,
     WindowCoordinates = 1,
@@ -149,6 +171,8 @@ inline std::uint32_t atspiRole(AccessibleRole role) {
     switch (role) {
     case AccessibleRole::Window:
         return RoleFrame;
+    case AccessibleRole::Dialog:
+        return RoleDialog;
     case AccessibleRole::Alert:
         return RoleAlert;
     case AccessibleRole::Heading:
@@ -170,6 +194,8 @@ inline const char* roleName(std::uint32_t role) {
     switch (role) {
     case RoleAlert:
         return "alert";
+    case RoleDialog:
+        return "dialog";
     case RoleFrame:
         return "frame";
     case RoleImage:
@@ -251,6 +277,12 @@ struct ExportedWindow {
     std::function<void()> click;
     bool active = false;
     bool focused = false;
+    bool available = true; // false while a box of the program holds the window's input
+    // The layout as last told, and where each text's characters are drawn in it (made when a
+    // screen reader first asks).
+    std::optional<FormRenderer> renderer;
+    RenderState state;
+    std::vector<std::optional<TextGeometry>> geometry;
 
     ExportedWindow(Window window, std::string pathPrefix, const FormDescription& form,
                    std::function<void()> onClick)
@@ -263,6 +295,15 @@ struct ExportedWindow {
     std::string path(int node) const {
         return std::string(PathPrefix) + "/" + prefix + std::to_string(node);
     }
+};
+
+// A key press or release the screen reader is asked about, held until it answers.
+struct HeldKey {
+    AtspiBridge::State* owner = nullptr;
+    XEvent event{};
+    sd_bus_slot* call = nullptr; // the pending NotifyListenersSync; null once answered
+    bool answered = false;
+    bool consumed = false;
 };
 
 // A node: of window `window` (its position), or one of the objects that are no window's: the
@@ -286,6 +327,7 @@ struct AtspiBridge::State {
 
     Display* display;
     Window root;
+    AtspiBridge::Measure measure;
     bool started = false;
     Atom busProperty = None;
 
@@ -300,6 +342,14 @@ struct AtspiBridge::State {
     std::vector<std::unique_ptr<ExportedWindow>> windows;
     unsigned windowsMade = 0;
     std::vector<Window> clicks; // asked for through the bus, run once the replies are sent
+    // The answers made for each caller since the bus last took all that was queued.
+    std::map<std::string, int> answersQueued;
+
+    // Keys for the screen reader, in the order they came, and those it let pass for the window.
+    std::deque<std::unique_ptr<atspi::HeldKey>> heldKeys;
+    std::deque<XEvent> passedKeys;
+    std::function<void(const XEvent&)> passKey;
+    bool registryStuck = false;
 
     State(Display* d, Window r) : display(d), root(r) {}
     ~State() {
@@ -311,7 +361,8 @@ struct AtspiBridge::State {
     std::string busAddressFromRoot();
     bool sessionBusMayBeThere() const;
     void askSessionBus();
-    void connect(const std::string& address);
+    // `from` says where the address came from, for the line that refuses it.
+    void connect(const std::string& address, const char* from);
     void embed();
     void closeBus();
     void closeSession();
@@ -323,6 +374,9 @@ struct AtspiBridge::State {
     static int onMethod(sd_bus_message* call, void* self, sd_bus_error*);
     static int onCacheMethod(sd_bus_message* call, void* self, sd_bus_error*);
     int answer(sd_bus_message* call);
+    // False for a call whose caller already has too many answers queued (or when the queue is
+    // full): it is dropped.
+    bool mayAnswer(sd_bus_message* call);
     bool find(const char* path, Object& object) const;
     ExportedWindow* windowOf(Window id);
     const char* uniqueName() const;
@@ -333,10 +387,18 @@ struct AtspiBridge::State {
     std::uint32_t roleOf(const Object& object) const;
     const std::string& nameOf(const Object& object) const;
     std::vector<const char*> interfacesOf(const Object& object) const;
+    int headingLevelOf(const Object& object) const;
+    int appendRelations(sd_bus_message* m, const Object& object) const;
+    std::string introspection(const Object& object) const;
     bool offers(const Object& object, std::string_view interface) const;
     void stateOf(const Object& object, std::uint32_t (&states)[2]) const;
     PixelRect extentsOf(const Object& object, std::uint32_t coordinates) const;
     PixelRect screenRect(const Object& object) const;
+    // Where the window's client area is on the screen.
+    PixelRect windowOrigin(const ExportedWindow& window) const;
+    const TextGeometry& geometryOf(const Object& object);
+    // A client rectangle of the object's window in the coordinates asked for.
+    PixelRect inCoordinates(const Object& object, PixelRect rect, std::uint32_t coordinates) const;
 
     int property(sd_bus_message* m, const Object& object, std::string_view interface,
                  std::string_view name);
@@ -345,6 +407,16 @@ struct AtspiBridge::State {
     int replyComponent(sd_bus_message* call, const Object& object, std::string_view member);
     int replyAction(sd_bus_message* call, const Object& object, std::string_view member);
     int replyText(sd_bus_message* call, const Object& object, std::string_view member);
+
+    // Keys: true when the key is held (or queued behind a held one) for the screen reader.
+    bool holdKey(const XEvent& event);
+    void sendKey(const XEvent& event, atspi::HeldKey* held);
+    static int onKeyAnswered(sd_bus_message* reply, void* key, sd_bus_error*);
+    static int onProbeAnswered(sd_bus_message* reply, void* self, sd_bus_error*);
+    // The answered keys at the front go on, those not taken to the window.
+    void passAnsweredKeys();
+    // Every held key goes to the window: the bus is gone.
+    void passAllKeys();
 
     // Events.
     void emit(const std::string& path, const char* interface, const char* member,

@@ -192,8 +192,10 @@ void FormWindow::onFocusIn(const XFocusChangeEvent& event) {
     }
     state_.buttonFocused = true;
     redraw();
-    accessibility_.focused(spokenId_);
+    // The owner first (the main window's activation puts its notes in): a screen reader told
+    // of the focus reads the window as it is then.
     owner_.onFocusGained();
+    accessibility_.focused(spokenId_);
 }
 
 void FormWindow::onFocusOut(const XFocusChangeEvent& event) {
@@ -320,6 +322,10 @@ bool countsForFocus(const XFocusChangeEvent& focus) {
 bool isCloseRequest(const XClientMessageEvent& message, const X11Atoms& atoms) {
     return message.message_type == atoms.wmProtocols &&
            static_cast<Atom>(message.data.l[0]) == atoms.wmDeleteWindow;
+}
+
+void FormWindow::setAvailable(bool available) {
+    accessibility_.setAvailable(spokenId_, available);
 }
 
 } // namespace platform::linux_backend

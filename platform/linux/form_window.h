@@ -48,7 +48,7 @@ class FormWindow {
         virtual void onDestroyed() = 0;
         virtual void onMapped() = 0;
         virtual void onUnmapped() {}
-        // After the focus mark and the screen readers' focus.
+        // After the focus mark, before the screen readers are told of the focus.
         virtual void onFocusGained() {}
         virtual void onFocusLost() {}
     };
@@ -83,6 +83,9 @@ class FormWindow {
     // it. False, with everything as it was, where the server cannot make the new surface.
     bool relayout(const X11Connection& connection, Drawing& drawing, int dpi,
                   const std::optional<Palette>& highContrast);
+    // While a box of the program holds the input, screen readers are told the button is
+    // unavailable.
+    void setAvailable(bool available);
 
   private:
     void create(const X11Connection& connection, Drawing& drawing,

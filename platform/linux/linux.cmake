@@ -7,9 +7,12 @@ add_library(pravelon_run_loop STATIC platform/linux/run_loop.cpp)
 target_include_directories(pravelon_run_loop PUBLIC ${PROJECT_SOURCE_DIR})
 
 add_library(pravelon_linux STATIC
+  platform/linux/atspi_address.cpp
   platform/linux/atspi_answers.cpp
   platform/linux/atspi_bridge.cpp
   platform/linux/atspi_events.cpp
+  platform/linux/atspi_introspection.cpp
+  platform/linux/atspi_keys.cpp
   platform/linux/atspi_objects.cpp
   platform/linux/drawing.cpp
   platform/linux/form_window.cpp

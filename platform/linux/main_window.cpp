@@ -97,10 +97,14 @@ bool MainWindow::setCaption(TextView control, const Text& caption) {
 void MainWindow::boxOpened() {
     ++boxesOpen_;
     window_->cancelPress();
+    window_->setAvailable(false);
 }
 
 void MainWindow::boxClosed(bool boxWasActive) {
     --boxesOpen_;
+    if (boxesOpen_ == 0) {
+        window_->setAvailable(true);
+    }
     if (boxWasActive) {
         active_ = false;
     }

@@ -71,9 +71,14 @@ bool X11Backend::connect() {
         return false;
     }
     drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
-    accessibility_ = std::make_unique<AtspiBridge>(x_->display, x_->root);
+    accessibility_ = std::make_unique<AtspiBridge>(
+        x_->display, x_->root,
+        [this](const std::function<void(Canvas&)>& work) { drawing_->measure(work); });
     events_ = std::make_unique<X11EventSource>(x_->display);
     events_->routeOthers([this](const XEvent& event) { handleOther(event); });
+    // Keys go by the screen reader first; those it lets pass come back to their window.
+    events_->holdKeysWith([this](const XEvent& key) { return accessibility_->holdKey(key); });
+    accessibility_->passKeysTo([this](const XEvent& key) { events_->deliverHeld(key); });
     settings_ = std::make_unique<XSettingsWatch>(*x_);
     followDesktop();
     accessibilityEvents_ = std::make_unique<AtspiEventSource>(*accessibility_);

@@ -15,6 +15,9 @@ void X11EventSource::beforeSleep(const std::function<bool()>& finished) {
     while (!finished() && XPending(display_) > 0) {
         XEvent event{};
         XNextEvent(display_, &event);
+        if ((event.type == KeyPress || event.type == KeyRelease) && holdKey_ && holdKey_(event)) {
+            continue;
+        }
         deliver(event);
     }
     XFlush(display_); // what the last handler asked for

@@ -24,6 +24,10 @@ class X11EventSource : public EventSource {
     void route(Window window, Handler handler);
     void unroute(Window window);
     void routeOthers(Handler handler) { others_ = std::move(handler); }
+    // Each key press and release is first offered to `hold` (the screen reader's): one it holds
+    // comes back through deliverHeld, or never when the screen reader takes it.
+    void holdKeysWith(std::function<bool(const XEvent&)> hold) { holdKey_ = std::move(hold); }
+    void deliverHeld(const XEvent& event) { deliver(event); }
 
     void beforeSleep(const std::function<bool()>& finished) override;
     void watch(std::vector<pollfd>& descriptors,
@@ -36,6 +40,7 @@ class X11EventSource : public EventSource {
     Display* display_;
     std::map<Window, Handler> windows_;
     Handler others_;
+    std::function<bool(const XEvent&)> holdKey_;
     Window focusedLast_ = 0; // the window of the last FocusIn, which a KeymapNotify follows
 };
 

@@ -21,7 +21,7 @@ from screen import pixel_rect  # noqa: E402
 PROGRAM = None
 CLIENT = None
 
-ROLES = {"window": 10, "heading": 41, "text": 41, "image": 40, "push_button": 43,
+ROLES = {"window": 10, "dialog": 18, "heading": 41, "text": 41, "image": 40, "push_button": 43,
          "grouping": 20}
 STATE_FOCUSED = 0x4
 STATE_READONLY = 0x40
