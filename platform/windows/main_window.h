@@ -66,6 +66,7 @@ class MainWindow {
     // IAccessible, the button's default action, and the tree, made when first needed.
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void onDefaultAction();
+    void onEnable();
     WindowAccessibility& accessibility();
 
     void layOut(int dpi);

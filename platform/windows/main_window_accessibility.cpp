@@ -21,7 +21,14 @@ LRESULT MainWindow::onGetObject(WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::onDefaultAction() {
-    click(); // as a click of the button
+    // As a click of the button; an action asked for just before a box came up waits for nobody.
+    if (IsWindowEnabled(window_)) {
+        click();
+    }
+}
+
+void MainWindow::onEnable() {
+    accessibility().enabledChanged();
 }
 
 } // namespace platform::windows

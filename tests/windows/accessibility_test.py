@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """A screen reader's view of the real Pravelon.exe under Wine: accessibility_client.exe starts
 the program, hears its focus and name-change events, reads its client area's tree from another
-process, runs the button's default action, and the program ends with status 0.
+process, runs the button's default action, and the program ends with status 0. Behind the error
+routine's box the button is unavailable and its action refused, until the box is answered.
 
-    accessibility_test.py --program Pravelon.exe --client accessibility_client.exe [unittest args]
+    accessibility_test.py --program Pravelon.exe --errorbox pravelon_errorbox.exe
+                          --client accessibility_client.exe [unittest args]
 """
 
 import argparse
@@ -19,10 +21,12 @@ from accessibility import BUTTON_NODE, NOTES_NODE, TREE, expected_name, print_tr
 from screen import pixel_rect  # noqa: E402
 
 PROGRAM = None
+ERRORBOX = None
 CLIENT = None
 
 ROLES = {"window": 10, "heading": 41, "text": 41, "image": 40, "push_button": 43,
          "grouping": 20}
+STATE_UNAVAILABLE = 0x1
 STATE_FOCUSED = 0x4
 STATE_READONLY = 0x40
 STATE_FOCUSABLE = 0x100000
@@ -83,13 +87,54 @@ class ClientArea(unittest.TestCase):
         self.assertIn("exit 0", lines, "the program's status after the default action")
 
 
+def run_client(env, *arguments):
+    """The client's lines, once it ended well."""
+    run = subprocess.run(["wine", CLIENT] + list(arguments), env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, timeout=window_test.START_TIMEOUT * 4)
+    out = run.stdout.decode("utf-8", errors="replace")
+    if run.returncode != 0:
+        raise AssertionError("the client failed (%d): %s%s" % (
+            run.returncode, out, run.stderr.decode(errors="replace")))
+    return out.splitlines()
+
+
+class BehindTheBox(unittest.TestCase):
+    """Start-up's repaint fails once and the error routine's box asks what to do, over the
+    window: until it is answered, the window's button can be neither reached nor pressed."""
+
+    def test_the_button_is_unavailable_and_refuses_its_action_until_the_box_is_answered(self):
+        with window_test.WineDisplay() as display:
+            env = dict(display.env, PRAVELON_ERRORBOX_SCENARIO="prima_attivazione")
+            lines = run_client(env, "--behind-box", wine_path(ERRORBOX))
+        out = "\n".join(lines)
+        print(out)
+        self.assertIn("box 0", lines, "the window is disabled behind the box:\n" + out)
+        seen = [line.split()[1] for line in lines if line.split()[0] in ("button", "action")]
+        self.assertGreaterEqual(len(seen), 2, "the button read and pressed:\n" + out)
+        state_behind, action_behind = int(seen[0], 16), int(seen[1], 16)
+        self.assertTrue(state_behind & STATE_UNAVAILABLE, "unavailable behind the box:\n" + out)
+        self.assertFalse(state_behind & STATE_FOCUSABLE, out)
+        self.assertGreaterEqual(action_behind, 0x80000000, "the action refused:\n" + out)
+        self.assertIn("box closed", lines, "the program waited for the box:\n" + out)
+
+        self.assertEqual(len(seen), 4, "the button read and pressed again:\n" + out)
+        state_after, action_after = int(seen[2], 16), int(seen[3], 16)
+        self.assertFalse(state_after & STATE_UNAVAILABLE, "available again:\n" + out)
+        self.assertTrue(state_after & STATE_FOCUSABLE, out)
+        self.assertEqual(action_after, 0, out)
+        self.assertEqual(lines[-1], "exit 0", "the action after the box ends the program")
+        # Told as the box came and as it went.
+        self.assertGreaterEqual(lines.count("event state %d" % BUTTON_NODE), 2, out)
+
+
 def main():
-    global PROGRAM, CLIENT
+    global PROGRAM, ERRORBOX, CLIENT
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    parser.add_argument("--errorbox", required=True)
     parser.add_argument("--client", required=True)
     args, rest = parser.parse_known_args()
-    PROGRAM, CLIENT = args.program, args.client
+    PROGRAM, ERRORBOX, CLIENT = args.program, args.errorbox, args.client
     argv = sys.argv[:1] + rest
     window_test.PREFIXES = window_test.prefixes_for(PROGRAM)
     window_test.prepare_template()
