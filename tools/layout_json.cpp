@@ -104,6 +104,8 @@ const char* roleName(AccessibleRole role) {
         return "hidden";
     case AccessibleRole::Window:
         return "window";
+    case AccessibleRole::Dialog:
+        return "dialog";
     case AccessibleRole::Alert:
         return "alert";
     case AccessibleRole::Heading:
@@ -143,6 +145,14 @@ std::string accessibleTree(const FormDescription& form, const FormRenderer& rend
         }
         out += ", \"focusable\": " + std::string(node.focusable ? "true" : "false");
         out += ", \"read_only\": " + std::string(node.readOnly ? "true" : "false");
+        out += ", \"level\": " + std::to_string(node.headingLevel);
+        out += ", \"labelled_by\": " +
+               (node.labelledBy < 0 ? std::string("null") : std::to_string(node.labelledBy));
+        std::string labels;
+        for (const int labelled : node.labelFor) {
+            labels += (labels.empty() ? "" : ", ") + std::to_string(labelled);
+        }
+        out += ", \"label_for\": [" + labels + "]";
         out += ", \"visible_rect\": " + rect(node.rect) + "}";
     }
     return out + "\n  ],\n";

@@ -43,6 +43,7 @@ constexpr TextView MottoParlato = u"Gruppo per lo sviluppo di Know-how e tecnolo
 constexpr TextView Frame1 = u"Frame1";
 constexpr TextView Frame2 = u"Frame2";
 
+// Levels of the headings: the banner, the program's title, then the two parts of the window.
 // Stored order: each frame is followed by its children. Left out: a label's kind, the window as
 // container, no index, no caption, no border, left alignment, no picture and, for a label, no
 // background (it is transparent). Rectangles: left, top, width, height in twips.
@@ -50,7 +51,7 @@ constexpr TextView Frame2 = u"Frame2";
 constexpr auto Controlli = std::to_array<ControlDescription>({
     {.name = Frame1, .kind = ControlKind::Frame, .rect = {7620, 870, 3360, 1740},
      .font = CornicePiccola, .background = Grigio, .tabIndex = 6,
-     .spoken = {AccessibleRole::Grouping, {}, 5}},
+     .spoken = {AccessibleRole::Grouping, u"Assistenza", 5, 0, u"Label14"}},
     {.name = u"Label11", .container = Frame1, .rect = {90, 675, 960, 240}, .caption = u"E-MAIL:",
      .font = Contatti, .textColour = Nero, .alignment = Alignment::Right, .tabIndex = 11,
      .spoken = {AccessibleRole::Text, {}, 7}},
@@ -60,13 +61,13 @@ constexpr auto Controlli = std::to_array<ControlDescription>({
     {.name = u"Label14", .container = Frame1, .rect = {60, 75, 3225, 315},
      .caption = u"A S S I S T E N Z A", .font = Contatti, .background = Grigio, .textColour = Nero,
      .alignment = Alignment::Centre, .singleBorder = true, .tabIndex = 9,
-     .spoken = {AccessibleRole::Heading, u"Assistenza", 6}},
+     .spoken = {AccessibleRole::Heading, u"Assistenza", 6, 3}},
     {.name = u"Label15", .container = Frame1, .rect = {1095, 660, 2460, 375},
      .caption = u" supporto@kov.it", .font = ContattiCorsivo, .textColour = Nero, .tabIndex = 8,
-     .spoken = {AccessibleRole::Text, {}, 8}},
+     .spoken = {AccessibleRole::Text, {}, 8, 0, u"Label11"}},
     {.name = u"Label16", .container = Frame1, .rect = {1095, 1185, 2460, 300},
      .caption = u" +39 0521 948 300", .font = ContattiCorsivo, .textColour = Nero, .tabIndex = 7,
-     .spoken = {AccessibleRole::Text, {}, 10}},
+     .spoken = {AccessibleRole::Text, {}, 10, 0, u"Label12"}},
 
     {.name = u"TastoChiudi", .kind = ControlKind::Button, .rect = {4746, 6975, 1488, 912},
      .caption = u"E S C I", .font = Tasto, .background = GrigioTasto,
@@ -101,18 +102,18 @@ constexpr auto Controlli = std::to_array<ControlDescription>({
     {.name = u"ScrittaKOVGroup", .index = 101, .rect = {983, 15, 8970, 990},
      .caption = u"K O V   G R O U P", .font = Marchio, .textColour = Blu,
      .alignment = Alignment::Centre, .tabIndex = 21,
-     .spoken = {AccessibleRole::Heading, u"KOV Group", 0}},
+     .spoken = {AccessibleRole::Heading, u"KOV Group", 0, 1}},
     {.name = u"Label1", .rect = {1410, 3720, 8175, 420}, .caption = u"N O T E   G E N E R A L I",
      .font = Titolo, .background = GrigioChiaro, .textColour = Nero, .alignment = Alignment::Centre,
      .singleBorder = true, .tabIndex = 3,
-     .spoken = {AccessibleRole::Heading, u"Note generali", 11}},
+     .spoken = {AccessibleRole::Heading, u"Note generali", 11, 3}},
     {.name = u"ScrittaNoteGenerali", .rect = {1410, 4140, 8175, 2370}, .font = Contatti,
      .background = GrigioChiaro, .textColour = Nero, .singleBorder = true, .tabIndex = 2,
-     .spoken = {AccessibleRole::Text, {}, 12}},
+     .spoken = {AccessibleRole::Text, {}, 12, 0, u"Label1"}},
     {.name = u"Label3", .rect = {1410, 3165, 8160, 570},
      .caption = u"Pravelon (Installatore Universale di Risorse)", .font = Sottotitolo,
      .textColour = Rosso, .alignment = Alignment::Centre, .tabIndex = 0,
-     .spoken = {AccessibleRole::Heading, {}, 1}},
+     .spoken = {AccessibleRole::Heading, {}, 1, 2}},
     {.name = u"ScrittaKOVGroup", .index = 103, .rect = {1043, -15, 8970, 990},
      .caption = u"K O V   G R O U P", .font = Marchio, .textColour = Nero,
      .alignment = Alignment::Centre, .tabIndex = 5},
@@ -124,6 +125,7 @@ constexpr auto Controlli = std::to_array<ControlDescription>({
 
 static_assert(containersAreFrames(Controlli),
               "a control names a container that is not a frame earlier in the table");
+static_assert(labelsAreShown(Controlli), "a control is labelled by one that is not in the tree");
 } // namespace
 
 const FormDescription QuadroBasePravel{
@@ -133,6 +135,7 @@ const FormDescription QuadroBasePravel{
     .clientWidth = 11070,
     .clientHeight = 8175,
     .icon = ImageId::WindowIcon,
+    .role = AccessibleRole::Dialog,
     .controls = Controlli,
     .onActivate = Form_Activate,
     .clickControl = u"TastoChiudi",

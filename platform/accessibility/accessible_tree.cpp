@@ -38,6 +38,8 @@ AccessibleTree::AccessibleTree(const FormDescription& form) : form_(&form) {
         node.control = c;
         node.focusable = control.kind == ControlKind::Button;
         node.readOnly = control.kind == ControlKind::Label;
+        node.headingLevel =
+            control.spoken.role == AccessibleRole::Heading ? control.spoken.headingLevel : 0;
         nodes_.push_back(std::move(node));
         if (control.kind == ControlKind::Button && button_ < 0) {
             button_ = size() - 1;
@@ -50,6 +52,26 @@ AccessibleTree::AccessibleTree(const FormDescription& form) : form_(&form) {
         node.parent = parent < 0 ? 0 : parent;
         nodes_[static_cast<std::size_t>(node.parent)].children.push_back(n);
     }
+    for (int n = 1; n < size(); ++n) {
+        const TextView by =
+            form.controls[static_cast<std::size_t>(nodes_[static_cast<std::size_t>(n)].control)]
+                .spoken.labelledBy;
+        const int label = by.empty() ? -1 : nodeNamed(by);
+        if (label > 0 && label != n) {
+            nodes_[static_cast<std::size_t>(n)].labelledBy = label;
+            nodes_[static_cast<std::size_t>(label)].labelFor.push_back(n);
+        }
+    }
+}
+
+int AccessibleTree::nodeNamed(TextView name) const {
+    for (int n = 1; n < size(); ++n) {
+        if (form_->controls[static_cast<std::size_t>(nodes_[static_cast<std::size_t>(n)].control)]
+                .name == name) {
+            return n;
+        }
+    }
+    return -1;
 }
 
 int AccessibleTree::nodeOf(int control) const {

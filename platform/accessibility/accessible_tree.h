@@ -19,6 +19,9 @@ struct AccessibleNode {
     PixelRect rect; // client pixels: the part of the control that shows
     bool focusable = false;
     bool readOnly = false;
+    int headingLevel = 0;      // a heading's level, 1 the top; 0 for any other role
+    int labelledBy = -1;       // the node whose text labels this one, or -1
+    std::vector<int> labelFor; // the nodes this one labels
 };
 
 class AccessibleTree {
@@ -40,6 +43,9 @@ class AccessibleTree {
     std::vector<int> update(const FormRenderer& renderer, const RenderState& state);
 
   private:
+    // The first node whose control has this name, or -1 (a hidden one has no node).
+    int nodeNamed(TextView name) const;
+
     const FormDescription* form_;
     std::vector<AccessibleNode> nodes_;
     int button_ = -1;

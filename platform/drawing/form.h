@@ -46,6 +46,7 @@ inline constexpr std::int16_t NoIndex = -1;
 enum class AccessibleRole : std::uint8_t {
     Hidden,
     Window,
+    Dialog, // a window whose texts are read as it appears, as a message is
     Alert,
     Heading,
     Text,
@@ -62,6 +63,11 @@ struct AccessibleDescription {
     // Place in the order in which the window is read, 0 first, unique over the window; a frame's
     // children come right after it.
     std::int8_t readingPlace = NoReadingPlace;
+    // A heading's level in the window's outline, 1 the top; 0 for any other role.
+    std::int8_t headingLevel = 0;
+    // The control (by name) whose text labels this one: the label of a value, the heading of a
+    // frame. Empty: none. The labelling control is told to label this one in turn.
+    TextView labelledBy;
 };
 
 struct ControlDescription {
@@ -101,6 +107,24 @@ constexpr int containerOf(std::span<const ControlDescription> controls, std::siz
 constexpr bool containersAreFrames(std::span<const ControlDescription> controls) {
     for (std::size_t c = 0; c < controls.size(); ++c) {
         if (!controls[c].container.empty() && containerOf(controls, c) == NoContainer) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether every control labelled by another names one that a screen reader is told of.
+constexpr bool labelsAreShown(std::span<const ControlDescription> controls) {
+    for (const ControlDescription& control : controls) {
+        if (control.spoken.labelledBy.empty()) {
+            continue;
+        }
+        bool found = false;
+        for (const ControlDescription& label : controls) {
+            found = found || (label.name == control.spoken.labelledBy &&
+                              label.spoken.role != AccessibleRole::Hidden);
+        }
+        if (!found) {
             return false;
         }
     }

@@ -227,7 +227,7 @@ int AtspiBridge::State::replyAccessible(sd_bus_message* call, const Object& obje
         return reply(call, "i", static_cast<std::int32_t>(indexInParent(object)));
     }
     if (member == "GetRelationSet") {
-        return reply(call, "a(ua(so))", 0);
+        return replyWith(call, [&](sd_bus_message* m) { return appendRelations(m, object); });
     }
     if (member == "GetRole") {
         return reply(call, "u", roleOf(object));
@@ -241,6 +241,11 @@ int AtspiBridge::State::replyAccessible(sd_bus_message* call, const Object& obje
         return reply(call, "au", 2, states[0], states[1]);
     }
     if (member == "GetAttributes") {
+        const int level = headingLevelOf(object);
+        if (level > 0) {
+            const std::string value = std::to_string(level);
+            return reply(call, "a{ss}", 1, "level", value.c_str());
+        }
         return reply(call, "a{ss}", 0);
     }
     if (member == "GetApplication") {

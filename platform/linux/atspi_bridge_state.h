@@ -118,6 +118,7 @@ constexpr const char* ClickAction = "click";
 // AT-SPI's numbers.
 enum AtspiRole : std::uint32_t {
     RoleAlert = 2,
+    RoleDialog = 16,
     RoleFrame = 23,
     RoleImage = 27,
     RoleLabel = 29,
@@ -137,6 +138,7 @@ enum AtspiState : int {
     StateVisible = 30,
     StateReadOnly = 43,
 };
+enum AtspiRelation : std::uint32_t { RelationLabelFor = 1, RelationLabelledBy = 2 };
 enum CoordinateType : std::uint32_t {
     ScreenCoordinates = 0,
     WindowCoordinates = 1,
@@ -149,6 +151,8 @@ inline std::uint32_t atspiRole(AccessibleRole role) {
     switch (role) {
     case AccessibleRole::Window:
         return RoleFrame;
+    case AccessibleRole::Dialog:
+        return RoleDialog;
     case AccessibleRole::Alert:
         return RoleAlert;
     case AccessibleRole::Heading:
@@ -170,6 +174,8 @@ inline const char* roleName(std::uint32_t role) {
     switch (role) {
     case RoleAlert:
         return "alert";
+    case RoleDialog:
+        return "dialog";
     case RoleFrame:
         return "frame";
     case RoleImage:
@@ -329,6 +335,8 @@ struct AtspiBridge::State {
     std::uint32_t roleOf(const Object& object) const;
     const std::string& nameOf(const Object& object) const;
     std::vector<const char*> interfacesOf(const Object& object) const;
+    int headingLevelOf(const Object& object) const;
+    int appendRelations(sd_bus_message* m, const Object& object) const;
     bool offers(const Object& object, std::string_view interface) const;
     void stateOf(const Object& object, std::uint32_t (&states)[2]) const;
     PixelRect extentsOf(const Object& object, std::uint32_t coordinates) const;

@@ -142,6 +142,39 @@ std::vector<const char*> AtspiBridge::State::interfacesOf(const Object& object) 
     return interfaces;
 }
 
+int AtspiBridge::State::headingLevelOf(const Object& object) const {
+    if (object.window < 0) {
+        return 0;
+    }
+    return windows[static_cast<std::size_t>(object.window)]->tree.node(object.node).headingLevel;
+}
+
+// The relation set: a(ua(so)), the label of this object and the objects it labels.
+int AtspiBridge::State::appendRelations(sd_bus_message* m, const Object& object) const {
+    int r = sd().sd_bus_message_open_container(m, 'a', "(ua(so))");
+    if (object.window >= 0) {
+        const AccessibleNode& node =
+            windows[static_cast<std::size_t>(object.window)]->tree.node(object.node);
+        const auto relation = [&](std::uint32_t kind, const std::vector<int>& targets) {
+            if (r < 0 || targets.empty()) {
+                return;
+            }
+            r = sd().sd_bus_message_open_container(m, 'r', "ua(so)");
+            r = r < 0 ? r : sd().sd_bus_message_append(m, "u", kind);
+            r = r < 0 ? r : sd().sd_bus_message_open_container(m, 'a', "(so)");
+            for (const int target : targets) {
+                r = r < 0 ? r : appendReference(m, Object{object.window, target});
+            }
+            r = r < 0 ? r : sd().sd_bus_message_close_container(m);
+            r = r < 0 ? r : sd().sd_bus_message_close_container(m);
+        };
+        relation(RelationLabelledBy,
+                 node.labelledBy < 0 ? std::vector<int>{} : std::vector<int>{node.labelledBy});
+        relation(RelationLabelFor, node.labelFor);
+    }
+    return r < 0 ? r : sd().sd_bus_message_close_container(m);
+}
+
 bool AtspiBridge::State::offers(const Object& object, std::string_view interface) const {
     const std::vector<const char*> interfaces = interfacesOf(object);
     return std::find(interfaces.begin(), interfaces.end(), interface) != interfaces.end();

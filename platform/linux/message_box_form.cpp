@@ -101,7 +101,9 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
         label.font = BoxFont;
         label.textColour = TextColour;
         if (i == 0) {
-            label.spoken = {AccessibleRole::Text, spoken_, 0};
+            label.spoken.role = AccessibleRole::Text;
+            label.spoken.name = spoken_;
+            label.spoken.readingPlace = 0;
         }
         controls_.push_back(label);
     }
@@ -115,7 +117,8 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
     button.font = BoxFont;
     button.alignment = Alignment::Centre;
     button.tabIndex = 0;
-    button.spoken = {AccessibleRole::PushButton, {}, 1};
+    button.spoken.role = AccessibleRole::PushButton;
+    button.spoken.readingPlace = 1;
     controls_.push_back(button);
 
     form_.name = u"MessaggioVarelo";

@@ -60,6 +60,8 @@ long roleOf(AccessibleRole role) {
     switch (role) {
     case AccessibleRole::Window:
         return ROLE_SYSTEM_CLIENT;
+    case AccessibleRole::Dialog:
+        return ROLE_SYSTEM_DIALOG;
     case AccessibleRole::Alert:
         return ROLE_SYSTEM_ALERT;
     case AccessibleRole::Heading:

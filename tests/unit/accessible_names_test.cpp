@@ -120,7 +120,7 @@ TEST(AccessibleNames, RolesFollowTheKindOfControl) {
             break;
         }
     }
-    EXPECT_EQ(QuadroBasePravel.role, AccessibleRole::Window);
+    EXPECT_EQ(QuadroBasePravel.role, AccessibleRole::Dialog);
 }
 
 TEST(AccessibleNames, OfTheCopiesOfOneTextOnlyOneIsInTheTree) {
@@ -183,25 +183,27 @@ TEST(AccessibleTree, ReadsTheWindowTopDownWithTheNotesAsTheyAreNow) {
         AccessibleRole role;
         const char16_t* name;
         int parent;
+        int level = 0;       // a heading's
+        int labelledBy = -1; // the node that labels it
     };
     const Expected expected[] = {
-        {AccessibleRole::Window, u"Pravelon (Installatore Universale)", -1},
-        {AccessibleRole::Heading, u"KOV Group", 0},
-        {AccessibleRole::Heading, u"Pravelon (Installatore Universale di Risorse)", 0},
+        {AccessibleRole::Dialog, u"Pravelon (Installatore Universale)", -1},
+        {AccessibleRole::Heading, u"KOV Group", 0, 1},
+        {AccessibleRole::Heading, u"Pravelon (Installatore Universale di Risorse)", 0, 2},
         {AccessibleRole::Grouping, u"", 0},
         {AccessibleRole::Image, u"Logo del KOV Group", 3},
         {AccessibleRole::Text,
          u"Gruppo per lo sviluppo di Know-how e tecnologia, Organizzazione e metodo, Valore e "
          u"qualit\u00E0 del servizio",
          3},
-        {AccessibleRole::Grouping, u"", 0},
-        {AccessibleRole::Heading, u"Assistenza", 6},
+        {AccessibleRole::Grouping, u"Assistenza", 0, 0, 7},
+        {AccessibleRole::Heading, u"Assistenza", 6, 3},
         {AccessibleRole::Text, u"E-MAIL:", 6},
-        {AccessibleRole::Text, u" supporto@kov.it", 6},
+        {AccessibleRole::Text, u" supporto@kov.it", 6, 0, 8},
         {AccessibleRole::Text, u"Telefono:", 6},
-        {AccessibleRole::Text, u" +39 0521 948 300", 6},
-        {AccessibleRole::Heading, u"Note generali", 0},
-        {AccessibleRole::Text, u"", 0},
+        {AccessibleRole::Text, u" +39 0521 948 300", 6, 0, 10},
+        {AccessibleRole::Heading, u"Note generali", 0, 3},
+        {AccessibleRole::Text, u"", 0, 0, 12},
         {AccessibleRole::PushButton, u"Esci", 0},
     };
     ASSERT_EQ(tree.size(), static_cast<int>(std::size(expected)));
@@ -210,6 +212,16 @@ TEST(AccessibleTree, ReadsTheWindowTopDownWithTheNotesAsTheyAreNow) {
         EXPECT_EQ(tree.node(n).role, want.role) << "node " << n;
         EXPECT_EQ(tree.node(n).name, Text(want.name)) << "node " << n;
         EXPECT_EQ(tree.node(n).parent, want.parent) << "node " << n;
+        EXPECT_EQ(tree.node(n).headingLevel, want.level) << "node " << n;
+        EXPECT_EQ(tree.node(n).labelledBy, want.labelledBy) << "node " << n;
+        // Each label labels exactly the nodes that name it as their label.
+        std::vector<int> labels;
+        for (int other = 0; other < tree.size(); ++other) {
+            if (expected[other].labelledBy == n) {
+                labels.push_back(other);
+            }
+        }
+        EXPECT_EQ(tree.node(n).labelFor, labels) << "node " << n;
     }
     EXPECT_EQ(tree.button(), 14);
     EXPECT_TRUE(tree.node(14).focusable);

@@ -34,7 +34,7 @@ START_TIMEOUT = window_test.START_TIMEOUT
 # Against hangs only.
 READER_TIMEOUT = 240
 
-ROLES = {"window": "frame", "heading": "heading", "text": "label", "image": "image",
+ROLES = {"window": "frame", "dialog": "dialog", "heading": "heading", "text": "label", "image": "image",
          "push_button": "push button", "grouping": "panel"}
 
 
@@ -109,6 +109,15 @@ class WithAScreenReader(unittest.TestCase):
                 self.assertEqual("focusable" in states, want["focusable"])
                 self.assertEqual("focused" in states, n == BUTTON_NODE)
                 self.assertEqual(seen.get("actions"), ["click"] if n == BUTTON_NODE else None)
+                level = ["level:%d" % want["level"]] if want["level"] else []
+                self.assertEqual([a for a in seen.get("attributes", []) if a.startswith("level:")],
+                                 level)
+                relations = {}
+                if want["labelled_by"] is not None:
+                    relations["labelled by"] = [expected_name(want["labelled_by"])]
+                if want["label_for"]:
+                    relations["label for"] = [expected_name(t) for t in want["label_for"]]
+                self.assertEqual(seen.get("relations", {}), relations)
         self.assertIn("active", tree[0]["states"])
         self.assertEqual(tree[NOTES_NODE]["text"].split("\n"), NOTE_LINES)
         print_tree(rows, sys.stdout)
@@ -123,7 +132,7 @@ class WithAScreenReader(unittest.TestCase):
         self.check_tree(next(s["tree"] for s in said if "tree" in s))
         heard = events(said)
         kinds = [(e["type"], e["role"]) for e in heard]
-        for kind in [("window:deactivate", "frame"), ("window:activate", "frame"),
+        for kind in [("window:deactivate", "dialog"), ("window:activate", "dialog"),
                      ("object:state-changed:focused", "push button"), ("focus:", "push button")]:
             self.assertIn(kind, kinds)
         answers = {s["bad_input"]: s.get("error_name", s.get("answer")) for s in said
@@ -140,7 +149,7 @@ class WithAScreenReader(unittest.TestCase):
             "a child out of range": answers.get("a child out of range"),
         })
         self.assertIn("/org/a11y/atspi/null", answers["a child out of range"])
-        self.assertIn({"still_answering": 23}, said, "the program answered after the bad calls")
+        self.assertIn({"still_answering": 16}, said, "the program answered after the bad calls")
 
     def test_a_screen_reader_that_starts_after_the_program(self):
         require_session_bus(self)

@@ -92,6 +92,16 @@ def describe(depth, accessible):
     node = {"depth": depth, "role": accessible.getRoleName(), "name": accessible.name,
             "states": sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates()),
             "interfaces": sorted(interfaces)}
+    attributes = accessible.getAttributes()
+    if attributes:
+        node["attributes"] = sorted(attributes)
+    relations = {}
+    for relation in accessible.getRelationSet():
+        kind = pyatspi.relationToString(relation.getRelationType()).lower()
+        targets = [relation.getTarget(i) for i in range(relation.getNTargets())]
+        relations[kind] = [t.name for t in targets]
+    if relations:
+        node["relations"] = relations
     if "Text" in interfaces:
         node["text"] = accessible.queryText().getText(0, -1)
     if "Component" in interfaces:
@@ -103,7 +113,7 @@ def describe(depth, accessible):
     return node
 
 
-def find(app, role, window_role="frame"):
+def find(app, role, window_role="dialog"):
     for window in (app.getChildAtIndex(i) for i in range(app.childCount)):
         if window is not None and window.getRoleName() == window_role:
             for _, accessible in walk(window):
@@ -134,7 +144,7 @@ def xdotool(*arguments):
 
 
 def refocus(app):
-    frame = find(app, "frame", "frame")
+    frame = find(app, "dialog", "dialog")
     window = xdotool("search", "--name", "^" + frame.name.replace("(", "\\(")
                      .replace(")", "\\)") + "$")[0]
     before = len(events)

@@ -24,7 +24,7 @@ PROGRAM = None
 ERRORBOX = None
 CLIENT = None
 
-ROLES = {"window": 10, "heading": 41, "text": 41, "image": 40, "push_button": 43,
+ROLES = {"window": 10, "dialog": 18, "heading": 41, "text": 41, "image": 40, "push_button": 43,
          "grouping": 20}
 STATE_UNAVAILABLE = 0x1
 STATE_FOCUSED = 0x4
