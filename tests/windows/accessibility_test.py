@@ -3,9 +3,12 @@
 the program, hears its focus and name-change events, reads its client area's tree from another
 process, runs the button's default action, and the program ends with status 0. Behind the error
 routine's box the button is unavailable and its action refused, until the box is answered.
+automation_client.exe reads the same window as UI Automation clients do, over UI Automation's
+proxy for MSAA servers.
 
     accessibility_test.py --program Pravelon.exe --errorbox pravelon_errorbox.exe
-                          --client accessibility_client.exe [unittest args]
+                          --client accessibility_client.exe
+                          --automation-client automation_client.exe [unittest args]
 """
 
 import argparse
@@ -23,6 +26,7 @@ from screen import pixel_rect  # noqa: E402
 PROGRAM = None
 ERRORBOX = None
 CLIENT = None
+AUTOMATION_CLIENT = None
 
 ROLES = {"window": 10, "dialog": 18, "heading": 41, "text": 41, "image": 40, "push_button": 43,
          "grouping": 20}
@@ -87,9 +91,10 @@ class ClientArea(unittest.TestCase):
         self.assertIn("exit 0", lines, "the program's status after the default action")
 
 
-def run_client(env, *arguments):
+def run_client(env, *arguments, client=None):
     """The client's lines, once it ended well."""
-    run = subprocess.run(["wine", CLIENT] + list(arguments), env=env, stdout=subprocess.PIPE,
+    run = subprocess.run(["wine", client or CLIENT] + list(arguments), env=env,
+                         stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, timeout=window_test.START_TIMEOUT * 4)
     out = run.stdout.decode("utf-8", errors="replace")
     if run.returncode != 0:
@@ -127,14 +132,59 @@ class BehindTheBox(unittest.TestCase):
         self.assertGreaterEqual(lines.count("event state %d" % BUTTON_NODE), 2, out)
 
 
+# UI Automation's control types for the roles, as its proxy for MSAA servers maps them.
+CONTROL_TYPES = {"heading": 50020, "text": 50020, "image": 50006, "push_button": 50000,
+                 "grouping": 50026}
+ELEMENT = re.compile(r'^element (behind|after) (\d+) (\S+) (\S+) (\S+) (-|"(?:[^"\\]|\\.)*")$')
+
+
+class ThroughUIAutomation(unittest.TestCase):
+    """The window as UI Automation clients (Narrator among them) get it from a program that
+    serves MSAA: elements made by UI Automation's proxy, walked in the window's reading order,
+    the button not enabled behind the error routine's box and enabled once it is answered. The
+    client prints how each entry point of uiautomationcore answered; a property the proxy does
+    not give is not checked."""
+
+    def test_the_elements_and_the_button_behind_the_box_and_after(self):
+        with window_test.WineDisplay() as display:
+            env = dict(display.env, PRAVELON_ERRORBOX_SCENARIO="prima_attivazione")
+            lines = run_client(env, wine_path(ERRORBOX), client=AUTOMATION_CLIENT)
+        out = "\n".join(lines)
+        print(out)
+        elements = {}
+        for line in lines:
+            found = ELEMENT.match(line)
+            if found:
+                elements[(found.group(1), int(found.group(2)))] = found.group(3, 4, 5, 6)
+        for when in ("behind", "after"):
+            seen = sorted(child for w, child in elements if w == when)
+            self.assertEqual(seen, list(range(len(TREE))), "the elements %s the box:\n%s"
+                             % (when, out))
+            for n, node in enumerate(TREE[1:], start=1):
+                control_type, _, _, name = elements[(when, n)]
+                with self.subTest(when=when, node=n, control=node["control"]):
+                    self.assertEqual(control_type, str(CONTROL_TYPES[node["role"]]))
+                    if name != "-":
+                        self.assertEqual(unquoted(name[1:-1]),
+                                         expected_name(n).replace("\n", "\r\n"))
+        for n in (0, BUTTON_NODE):
+            self.assertEqual(elements[("behind", n)][1], "0", "not enabled behind the box:\n"
+                             + out)
+            self.assertEqual(elements[("after", n)][1], "1", "enabled after the box:\n" + out)
+        self.assertEqual(elements[("after", BUTTON_NODE)][2], "1", "focusable after the box")
+        self.assertEqual(lines[-1], "exit 0", "closed, the window ends the program")
+
+
 def main():
-    global PROGRAM, ERRORBOX, CLIENT
+    global PROGRAM, ERRORBOX, CLIENT, AUTOMATION_CLIENT
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--errorbox", required=True)
     parser.add_argument("--client", required=True)
+    parser.add_argument("--automation-client", required=True)
     args, rest = parser.parse_known_args()
     PROGRAM, ERRORBOX, CLIENT = args.program, args.errorbox, args.client
+    AUTOMATION_CLIENT = args.automation_client
     argv = sys.argv[:1] + rest
     window_test.PREFIXES = window_test.prefixes_for(PROGRAM)
     window_test.prepare_template()
