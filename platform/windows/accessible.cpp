@@ -56,6 +56,11 @@ struct AccessibilityLibraries {
     }
 };
 
+// The relations accNavigate answers beside its directions, as screen readers ask for them: the
+// node that labels this one, and the one this one labels.
+constexpr long NavRelationLabelFor = 0x1002;
+constexpr long NavRelationLabelledBy = 0x1003;
+
 long roleOf(AccessibleRole role) {
     switch (role) {
     case AccessibleRole::Window:
@@ -353,6 +358,14 @@ class ClientAccessible final : public IAccessible {
         case NAVDIR_LEFT:
             to = start.lVal == CHILDID_SELF ? 0 : start.lVal - 1;
             break;
+        case NavRelationLabelledBy:
+            to = tree_->node(start.lVal).labelledBy;
+            break;
+        case NavRelationLabelFor: {
+            const std::vector<int>& labelled = tree_->node(start.lVal).labelFor;
+            to = labelled.empty() ? 0 : labelled.front();
+            break;
+        }
         default:
             return E_INVALIDARG;
         }

@@ -4,11 +4,12 @@
 //
 // starts the program, waits for the focus and name-change events of its client area, reads the
 // tree with AccessibleObjectFromWindow, runs the button's default action and waits for the
-// program to end. It prints what it saw, one line each, for accessibility_test.py to check:
+// program to end. It prints what it saw, one line each, for accessibility_test.py to check
+// (LABELLED-BY and LABEL-FOR are the children accNavigate gives for those relations, 0 for none):
 //
 //     event focus CHILD | event name CHILD | event state CHILD
 //     client LEFT TOP WIDTH HEIGHT
-//     node CHILD ROLE STATE LEFT TOP WIDTH HEIGHT "NAME" "DEFAULT ACTION"
+//     node CHILD ROLE STATE LEFT TOP WIDTH HEIGHT "NAME" "DEFAULT ACTION" LABELLED-BY LABEL-FOR
 //     action HRESULT
 //     exit STATUS
 //
@@ -41,6 +42,10 @@ namespace {
 // datum, not a constant.
 constexpr IID IidIAccessible = {
     0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// accNavigate's relations, as screen readers ask for them.
+constexpr long NavRelationLabelFor = 0x1002;
+constexpr long NavRelationLabelledBy = 0x1003;
 
 constexpr wchar_t MainWindowClass[] = L"PravelonQuadro";
 constexpr wchar_t MessageBoxClass[] = L"#32770";
@@ -90,6 +95,14 @@ long roleOf(IAccessible* accessible, long id) {
     VariantInit(&role);
     accessible->get_accRole(client::childId(id), &role);
     return role.vt == VT_I4 ? role.lVal : -1;
+}
+
+// The child that accNavigate gives from `id` that way, or 0.
+long related(IAccessible* accessible, long id, long relation) {
+    VARIANT to;
+    VariantInit(&to);
+    const HRESULT result = accessible->accNavigate(relation, client::childId(id), &to);
+    return result == S_OK && to.vt == VT_I4 ? to.lVal : 0;
 }
 
 long buttonOf(IAccessible* accessible) {
@@ -148,9 +161,11 @@ int readAndAct(const wchar_t* program) {
         accessible->get_accState(child, &state);
         long left = 0, top = 0, width = 0, height = 0;
         accessible->accLocation(&left, &top, &width, &height, child);
-        std::printf("node %ld %ld 0x%lx %ld %ld %ld %ld %s %s\n", id, roleOf(accessible, id),
-                    state.lVal, left, top, width, height, client::quoted(name).c_str(),
-                    client::quoted(action).c_str());
+        std::printf("node %ld %ld 0x%lx %ld %ld %ld %ld %s %s %ld %ld\n", id,
+                    roleOf(accessible, id), state.lVal, left, top, width, height,
+                    client::quoted(name).c_str(), client::quoted(action).c_str(),
+                    related(accessible, id, NavRelationLabelledBy),
+                    related(accessible, id, NavRelationLabelFor));
         SysFreeString(name);
         SysFreeString(action);
     }

@@ -36,7 +36,7 @@ STATE_READONLY = 0x40
 STATE_FOCUSABLE = 0x100000
 
 NODE = re.compile(r'^node (\d+) (\d+) 0x([0-9a-f]+) (-?\d+) (-?\d+) (\d+) (\d+) "((?:[^"\\]|\\.)*)" '
-                  r'"((?:[^"\\]|\\.)*)"$')
+                  r'"((?:[^"\\]|\\.)*)" (\d+) (\d+)$')
 
 
 def unquoted(text):
@@ -86,6 +86,8 @@ class ClientArea(unittest.TestCase):
                 if node["focusable"]:
                     self.assertTrue(state & STATE_FOCUSABLE)
                 self.assertEqual(unquoted(seen.group(9)), "Premi" if n == BUTTON_NODE else "")
+                self.assertEqual(int(seen.group(10)), node["labelled_by"] or 0, "labelled by")
+                self.assertEqual(int(seen.group(11)), (node["label_for"] or [0])[0], "label for")
         print_tree(rows, sys.stdout)
         self.assertIn("action 0x00000000", lines)
         self.assertIn("exit 0", lines, "the program's status after the default action")
