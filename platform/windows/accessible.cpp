@@ -308,6 +308,9 @@ class ClientAccessible final : public IAccessible {
         if (flags != SELFLAG_TAKEFOCUS || !focusable) {
             return DISP_E_MEMBERNOTFOUND;
         }
+        if (!IsWindowEnabled(window_)) {
+            return E_ACCESSDENIED; // the box that is up keeps the focus
+        }
         SetFocus(window_);
         return S_OK;
     }

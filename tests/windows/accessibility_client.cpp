@@ -16,14 +16,17 @@
 //     accessibility_client.exe --behind-box PROGRAM
 //
 // starts a program that shows a message box over its main window, and once the box is up reads
-// the main window's button and runs its default action; then answers the box (its OK), and
-// once the window is enabled again does the same. It prints, after the box's line
-// `box ENABLED` (whether the main window is enabled), a `button` and an `action` line for each
-// of the two moments, `box closed` between them if the program still runs then, and its end:
+// the main window's button, runs its default action and asks it to take the focus; then answers
+// the box (its OK), and once the window is enabled again reads and presses the button again. It
+// prints, after the box's line `box ENABLED` (whether the main window is enabled), a `button`
+// and an `action` line for each of the two moments, the answer to the focus request and where
+// the program's focus is after it, `box closed` between the two moments if the program still
+// runs then, and its end:
 //
 //     box ENABLED
 //     button STATE
 //     action HRESULT
+//     select HRESULT focus window|elsewhere
 //     box closed
 //     ...
 //     exit STATUS
@@ -219,6 +222,14 @@ int pressBehindBox(const wchar_t* program) {
         return 5;
     }
     pressButton(accessible);
+    const HRESULT selected =
+        accessible->accSelect(SELFLAG_TAKEFOCUS, client::childId(buttonOf(accessible)));
+    GUITHREADINFO focus{};
+    focus.cbSize = sizeof(focus);
+    GetGUIThreadInfo(started.dwThreadId, &focus);
+    std::printf("select 0x%08lx focus %s\n", client::hex(selected),
+                focus.hwndFocus == window ? "window" : "elsewhere");
+    std::fflush(stdout);
     // One more call goes through the program's loop after whatever the action left for it.
     buttonOf(accessible);
     if (client::running(started.hProcess)) {

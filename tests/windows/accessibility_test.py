@@ -122,6 +122,9 @@ class BehindTheBox(unittest.TestCase):
         self.assertTrue(state_behind & STATE_UNAVAILABLE, "unavailable behind the box:\n" + out)
         self.assertFalse(state_behind & STATE_FOCUSABLE, out)
         self.assertGreaterEqual(action_behind, 0x80000000, "the action refused:\n" + out)
+        select = next(line.split() for line in lines if line.startswith("select "))
+        self.assertGreaterEqual(int(select[1], 16), 0x80000000, "the focus refused:\n" + out)
+        self.assertEqual(select[3], "elsewhere", "the box keeps the focus:\n" + out)
         self.assertIn("box closed", lines, "the program waited for the box:\n" + out)
 
         self.assertEqual(len(seen), 4, "the button read and pressed again:\n" + out)
