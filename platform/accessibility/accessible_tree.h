@@ -37,6 +37,7 @@ class AccessibleTree {
     int nodeOf(int control) const;
     // The node of the push button, or -1.
     int button() const { return button_; }
+    const FormDescription* form() const { return form_; }
 
     // Names from the captions the window has now; places from the layout at its DPI. Returns
     // the nodes whose name changed.

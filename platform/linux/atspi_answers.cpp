@@ -2,6 +2,9 @@
 // Component, Action and Text, and their properties. A call that does not fit gets an error reply.
 #include "platform/linux/atspi_bridge_state.h"
 
+#include "platform/accessibility/text_boundaries.h"
+
+#include <algorithm>
 #include <cerrno>
 
 namespace platform::linux_backend {
@@ -192,6 +195,15 @@ int badArguments(sd_bus_message* call, const char* expected) {
     return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "expected (%s)", expected);
 }
 
+bool knownCoordinates(std::uint32_t coordinates) {
+    return coordinates == ScreenCoordinates || coordinates == WindowCoordinates ||
+           coordinates == ParentCoordinates;
+}
+
+int unknownCoordinates(sd_bus_message* call, std::uint32_t coordinates) {
+    return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "no coordinate type %u", coordinates);
+}
+
 // Whether the call carries these arguments exactly.
 bool takes(sd_bus_message* call, const char* signature) {
     return sd().sd_bus_message_has_signature(call, signature) > 0;
@@ -267,6 +279,9 @@ int AtspiBridge::State::replyComponent(sd_bus_message* call, const Object& objec
         if (!takes(call, "u") || sd().sd_bus_message_read(call, "u", &coordinates) < 0) {
             return badArguments(call, "u");
         }
+        if (!knownCoordinates(coordinates)) {
+            return unknownCoordinates(call, coordinates);
+        }
         const PixelRect rect = extentsOf(object, coordinates);
         if (member == "GetPosition") {
             return reply(call, "ii", rect.x, rect.y);
@@ -280,6 +295,9 @@ int AtspiBridge::State::replyComponent(sd_bus_message* call, const Object& objec
         if (!takes(call, "iiu") ||
             sd().sd_bus_message_read(call, "iiu", &x, &y, &coordinates) < 0) {
             return badArguments(call, "iiu");
+        }
+        if (!knownCoordinates(coordinates)) {
+            return unknownCoordinates(call, coordinates);
         }
         const auto inside = [x, y](const PixelRect& r) {
             return x >= r.x && x < r.right() && y >= r.y && y < r.bottom();
@@ -327,15 +345,20 @@ int AtspiBridge::State::replyAction(sd_bus_message* call, const Object& object,
         }
         return reply(call, "a(sss)", 1, ClickAction, "", "");
     }
+    if (member != "DoAction" && member != "GetName" && member != "GetLocalizedName" &&
+        member != "GetDescription" && member != "GetKeyBinding") {
+        return unknownMethod(call, member);
+    }
     std::int32_t index = 0;
     if (!takes(call, "i") || sd().sd_bus_message_read(call, "i", &index) < 0) {
         return badArguments(call, "i");
     }
     if (member == "DoAction") {
-        if (index != 0) {
+        const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
+        // Behind a box the button is unavailable and does nothing.
+        if (index != 0 || !window.available) {
             return reply(call, "b", 0);
         }
-        const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
         clicks.push_back(window.id);
         return reply(call, "b", 1);
     }
@@ -349,21 +372,187 @@ int AtspiBridge::State::replyAction(sd_bus_message* call, const Object& object,
     return unknownMethod(call, member);
 }
 
+namespace {
+
+// The code points of a UTF-16 text, as AT-SPI counts characters.
+std::u32string codePoints(TextView text) {
+    std::u32string points;
+    for (std::size_t u = 0; u < text.size(); ++u) {
+        char32_t c = text[u];
+        if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 &&
+            text[u + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
+            ++u;
+        }
+        points.push_back(c);
+    }
+    return points;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    if (a.height <= 0) {
+        return b;
+    }
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return {left, top, std::max(a.right(), b.right()) - left,
+            std::max(a.bottom(), b.bottom()) - top};
+}
+
+} // namespace
+
 int AtspiBridge::State::replyText(sd_bus_message* call, const Object& object,
                                   std::string_view member) {
+    const std::string& text = nameOf(object);
+    const auto rangeReply = [&](const TextRange& range) {
+        return reply(call, "sii", characters(text, range.start, range.end).c_str(), range.start,
+                     range.end);
+    };
+    const auto points = [&] {
+        return codePoints(
+            windows[static_cast<std::size_t>(object.window)]->tree.node(object.node).name);
+    };
     if (member == "GetText") {
         std::int32_t start = 0;
         std::int32_t end = 0;
         if (!takes(call, "ii") || sd().sd_bus_message_read(call, "ii", &start, &end) < 0) {
             return badArguments(call, "ii");
         }
-        return reply(call, "s", characters(nameOf(object), start, end).c_str());
+        return reply(call, "s", characters(text, start, end).c_str());
     }
-    if (member == "GetCharacterCount" && takes(call, "")) {
-        return reply(call, "i", characterCount(nameOf(object)));
+    if (member == "GetTextAtOffset" || member == "GetTextBeforeOffset" ||
+        member == "GetTextAfterOffset" || member == "GetStringAtOffset") {
+        std::int32_t offset = 0;
+        std::uint32_t kind = 0;
+        if (!takes(call, "iu") || sd().sd_bus_message_read(call, "iu", &offset, &kind) < 0) {
+            return badArguments(call, "iu");
+        }
+        const bool unit = member == "GetStringAtOffset";
+        if (kind >= static_cast<std::uint32_t>(unit ? TextUnitCount : TextBoundaryCount)) {
+            return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "no %s %u",
+                                                   unit ? "granularity" : "boundary type", kind);
+        }
+        const std::vector<int>& lines = geometryOf(object).lineStarts;
+        if (unit) {
+            return rangeReply(unitAt(points(), lines, offset, static_cast<TextUnit>(kind)));
+        }
+        const Side side = member == "GetTextAtOffset"       ? Side::At
+                          : member == "GetTextBeforeOffset" ? Side::Before
+                                                            : Side::After;
+        return rangeReply(
+            textRange(points(), lines, offset, static_cast<TextBoundary>(kind), side));
     }
-    if (member == "GetCaretOffset" && takes(call, "")) {
+    if (member == "GetCharacterAtOffset") {
+        std::int32_t offset = 0;
+        if (!takes(call, "i") || sd().sd_bus_message_read(call, "i", &offset) < 0) {
+            return badArguments(call, "i");
+        }
+        const std::u32string all = points();
+        const bool inside = offset >= 0 && static_cast<std::size_t>(offset) < all.size();
+        return reply(call, "i",
+                     inside ? static_cast<std::int32_t>(all[static_cast<std::size_t>(offset)]) : 0);
+    }
+    if (member == "GetCharacterExtents" || member == "GetRangeExtents") {
+        const bool range = member == "GetRangeExtents";
+        std::int32_t start = 0;
+        std::int32_t end = 0;
+        std::uint32_t coordinates = 0;
+        const bool read =
+            range ? takes(call, "iiu") &&
+                        sd().sd_bus_message_read(call, "iiu", &start, &end, &coordinates) >= 0
+                  : takes(call, "iu") &&
+                        sd().sd_bus_message_read(call, "iu", &start, &coordinates) >= 0;
+        if (!read) {
+            return badArguments(call, range ? "iiu" : "iu");
+        }
+        if (!knownCoordinates(coordinates)) {
+            return unknownCoordinates(call, coordinates);
+        }
+        if (!range) {
+            end = start + 1;
+        }
+        const std::vector<PixelRect>& boxes = geometryOf(object).characters;
+        const int count = static_cast<int>(boxes.size());
+        if (start > end) {
+            std::swap(start, end);
+        }
+        PixelRect box;
+        for (int c = std::max(0, start); c < std::min(end, count); ++c) {
+            box = unite(box, boxes[static_cast<std::size_t>(c)]);
+        }
+        if (box.height > 0) {
+            box = inCoordinates(object, box, coordinates);
+        }
+        return reply(call, "iiii", box.x, box.y, box.width, box.height);
+    }
+    if (member == "GetOffsetAtPoint") {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::uint32_t coordinates = 0;
+        if (!takes(call, "iiu") ||
+            sd().sd_bus_message_read(call, "iiu", &x, &y, &coordinates) < 0) {
+            return badArguments(call, "iiu");
+        }
+        if (!knownCoordinates(coordinates)) {
+            return unknownCoordinates(call, coordinates);
+        }
+        const std::vector<PixelRect>& boxes = geometryOf(object).characters;
+        std::int32_t found = -1;
+        for (std::size_t c = 0; c < boxes.size() && found < 0; ++c) {
+            const PixelRect box = inCoordinates(object, boxes[c], coordinates);
+            if (x >= box.x && x < box.right() && y >= box.y && y < box.bottom()) {
+                found = static_cast<std::int32_t>(c);
+            }
+        }
+        return reply(call, "i", found);
+    }
+    if (member == "GetAttributeRun" || member == "GetAttributes") {
+        // One run without attributes over the whole text.
+        const bool run = member == "GetAttributeRun";
+        std::int32_t offset = 0;
+        int defaults = 0;
+        const bool read =
+            run ? takes(call, "ib") && sd().sd_bus_message_read(call, "ib", &offset, &defaults) >= 0
+                : takes(call, "i") && sd().sd_bus_message_read(call, "i", &offset) >= 0;
+        if (!read) {
+            return badArguments(call, run ? "ib" : "i");
+        }
+        return reply(call, "a{ss}ii", 0, 0, characterCount(text));
+    }
+    if (member == "GetAttributeValue") {
+        std::int32_t offset = 0;
+        const char* name = nullptr;
+        if (!takes(call, "is") || sd().sd_bus_message_read(call, "is", &offset, &name) < 0) {
+            return badArguments(call, "is");
+        }
+        return reply(call, "s", "");
+    }
+    if (member == "GetSelection" || member == "SetCaretOffset") {
+        std::int32_t index = 0;
+        if (!takes(call, "i") || sd().sd_bus_message_read(call, "i", &index) < 0) {
+            return badArguments(call, "i");
+        }
+        // Nothing is selected, and the texts have no caret.
+        return member == "GetSelection" ? reply(call, "ii", 0, 0) : reply(call, "b", 0);
+    }
+    if (!takes(call, "")) {
+        return member == "GetCharacterCount" || member == "GetCaretOffset" ||
+                       member == "GetNSelections" || member == "GetDefaultAttributes" ||
+                       member == "GetDefaultAttributeSet"
+                   ? badArguments(call, "")
+                   : unknownMethod(call, member);
+    }
+    if (member == "GetCharacterCount") {
+        return reply(call, "i", characterCount(text));
+    }
+    if (member == "GetCaretOffset") {
         return reply(call, "i", -1);
+    }
+    if (member == "GetNSelections") {
+        return reply(call, "i", 0);
+    }
+    if (member == "GetDefaultAttributes" || member == "GetDefaultAttributeSet") {
+        return reply(call, "a{ss}", 0);
     }
     return unknownMethod(call, member);
 }
@@ -415,8 +604,20 @@ int AtspiBridge::State::answer(sd_bus_message* call) {
                 return reply(call, nullptr);
             }
         }
-        return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "no such property to %s",
-                                               std::string(member).c_str());
+        if (member == "Get" || member == "GetAll" || member == "Set") {
+            return sd().sd_bus_reply_method_errorf(call, InvalidArgs, "no such property to %s",
+                                                   std::string(member).c_str());
+        }
+        return unknownMethod(call, member);
+    }
+    if (interface == IntrospectableInterface) {
+        if (member != "Introspect") {
+            return unknownMethod(call, member);
+        }
+        if (!takes(call, "")) {
+            return badArguments(call, "");
+        }
+        return reply(call, "s", introspection(object).c_str());
     }
     if (!offers(object, interface)) {
         return unknownMethod(call, member);

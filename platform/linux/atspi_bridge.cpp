@@ -1,9 +1,12 @@
 #include "platform/linux/atspi_bridge_state.h"
 
+#include "platform/linux/atspi_address.h"
+
 #include <X11/Xatom.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +35,7 @@ std::string AtspiBridge::State::busAddressFromRoot() {
 bool AtspiBridge::State::sessionBusMayBeThere() const {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address != nullptr && *address != '\0') {
-        return true;
+        return sessionBusListening(address);
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat socket {};
@@ -57,7 +60,8 @@ void AtspiBridge::State::askSessionBus() {
         return;
     }
     const bool sent = sd().sd_bus_message_append(call, "s", "org.a11y.Bus") >= 0 &&
-                      sd().sd_bus_call_async(session, nullptr, call, onNameOwned, this, 0) >= 0;
+                      sd().sd_bus_call_async(session, nullptr, call, onNameOwned, this,
+                                             CallTimeoutMicroseconds) >= 0;
     sd().sd_bus_message_unref(call);
     if (!sent) {
         closeSession();
@@ -80,7 +84,8 @@ int AtspiBridge::State::onNameOwned(sd_bus_message* reply, void* self, sd_bus_er
     }
     // Should the bus go in between, it is not started for us.
     sd().sd_bus_message_set_auto_start(call, 0);
-    if (sd().sd_bus_call_async(state.session, nullptr, call, onBusAddress, self, 0) < 0) {
+    if (sd().sd_bus_call_async(state.session, nullptr, call, onBusAddress, self,
+                               CallTimeoutMicroseconds) < 0) {
         state.closeSession();
     }
     sd().sd_bus_message_unref(call);
@@ -98,20 +103,31 @@ int AtspiBridge::State::onBusAddress(sd_bus_message* reply, void* self, sd_bus_e
     // Done with the session bus; sd_bus_process still holds it until this call returns.
     state.closeSession();
     if (!found.empty()) {
-        state.connect(found);
+        state.connect(found, "org.a11y.Bus GetAddress");
     }
     return 0;
 }
 
+// Closing never waits for the bus: what is still queued for a stuck bus is dropped.
 void AtspiBridge::State::closeSession() {
     if (session != nullptr) {
-        sd().sd_bus_flush_close_unref(session);
+        sd().sd_bus_close_unref(session);
         session = nullptr;
     }
 }
 
-void AtspiBridge::State::connect(const std::string& address) {
-    if (bus != nullptr || !sd().loaded) {
+void AtspiBridge::State::connect(const std::string& address, const char* from) {
+    if (bus != nullptr) {
+        return;
+    }
+    if (const std::string refused = refusedBusAddress(address); !refused.empty()) {
+        const std::string line =
+            std::string("pravelon: indirizzo del bus di accessibilit\u00e0 (") + from +
+            ") rifiutato: " + refused + "\n";
+        std::fputs(line.c_str(), stderr);
+        return;
+    }
+    if (!sd().loaded) {
         return;
     }
     if (sd().sd_bus_new(&bus) < 0) {
@@ -141,7 +157,8 @@ void AtspiBridge::State::embed() {
         sent = sd().sd_bus_message_open_container(call, 'r', "so") >= 0 &&
                sd().sd_bus_message_append(call, "so", uniqueName(), RootPath) >= 0 &&
                sd().sd_bus_message_close_container(call) >= 0 &&
-               sd().sd_bus_call_async(bus, nullptr, call, onEmbedded, this, 0) >= 0;
+               sd().sd_bus_call_async(bus, nullptr, call, onEmbedded, this,
+                                      CallTimeoutMicroseconds) >= 0;
     }
     if (call != nullptr) {
         sd().sd_bus_message_unref(call);
@@ -165,7 +182,7 @@ void AtspiBridge::State::closeBus() {
         }
     }
     if (bus != nullptr) {
-        sd().sd_bus_flush_close_unref(bus);
+        sd().sd_bus_close_unref(bus);
         bus = nullptr;
     }
     registered = false;
@@ -215,8 +232,10 @@ void AtspiBridge::State::emitState(const ExportedWindow& window, int node, const
          "");
 }
 
-AtspiBridge::AtspiBridge(Display* display, Window root)
-    : state_(std::make_unique<State>(display, root)) {}
+AtspiBridge::AtspiBridge(Display* display, Window root, Measure measure)
+    : state_(std::make_unique<State>(display, root)) {
+    state_->measure = std::move(measure);
+}
 
 AtspiBridge::~AtspiBridge() = default;
 
@@ -237,7 +256,7 @@ void AtspiBridge::start() {
     s.busProperty = XInternAtom(s.display, "AT_SPI_BUS", False);
     const std::string address = s.busAddressFromRoot();
     if (!address.empty()) {
-        s.connect(address);
+        s.connect(address, "AT_SPI_BUS");
     } else {
         s.askSessionBus();
     }
@@ -251,7 +270,7 @@ void AtspiBridge::rootPropertyChanged(const XPropertyEvent& event) {
     if (event.state == PropertyNewValue && s.bus == nullptr) {
         const std::string address = s.busAddressFromRoot();
         if (!address.empty()) {
-            s.connect(address);
+            s.connect(address, "AT_SPI_BUS");
         }
     }
 }
@@ -313,8 +332,13 @@ void AtspiBridge::dispatch() {
     if (s.clicks.empty()) {
         return;
     }
-    if (s.bus != nullptr) {
-        sd().sd_bus_flush(s.bus); // the replies first: the click may end the program
+    // The replies first, as far as the bus takes them now: the click may end the program.
+    for (int round = 0; s.bus != nullptr && round < 16; ++round) {
+        std::uint64_t queued = 0;
+        if (sd().sd_bus_get_n_queued_write(s.bus, &queued) < 0 || queued == 0 ||
+            sd().sd_bus_process(s.bus, nullptr) <= 0) {
+            break;
+        }
     }
     const std::vector<Window> clicks = std::move(s.clicks);
     s.clicks.clear();
@@ -375,6 +399,9 @@ void AtspiBridge::update(Window id, const FormRenderer& renderer, const RenderSt
     if (window == nullptr) {
         return;
     }
+    window->renderer.emplace(renderer);
+    window->state = state;
+    window->geometry.assign(window->tree.nodes().size(), std::nullopt);
     for (const int node : window->tree.update(renderer, state)) {
         std::string& name = window->names[static_cast<std::size_t>(node)];
         const std::string old = std::move(name);
@@ -432,6 +459,19 @@ void AtspiBridge::focused(Window id) {
     window->focused = true;
     s.emit(window->path(button), "org.a11y.atspi.Event.Focus", "Focus", "", 0, 0, "");
     s.emitState(*window, button, "focused", true);
+}
+
+void AtspiBridge::setAvailable(Window id, bool available) {
+    State& s = *state_;
+    ExportedWindow* window = s.windowOf(id);
+    if (window == nullptr || window->available == available) {
+        return;
+    }
+    window->available = available;
+    if (const int button = window->tree.button(); button > 0) {
+        s.emitState(*window, button, "enabled", available);
+        s.emitState(*window, button, "sensitive", available);
+    }
 }
 
 } // namespace platform::linux_backend

@@ -19,7 +19,10 @@ namespace platform::linux_backend {
 
 class AtspiBridge {
   public:
-    AtspiBridge(Display* display, Window root);
+    // Lends a canvas that measures text, for where the characters of a text are drawn.
+    using Measure = std::function<void(const std::function<void(Canvas&)>&)>;
+
+    AtspiBridge(Display* display, Window root, Measure measure);
     AtspiBridge(const AtspiBridge&) = delete;
     AtspiBridge& operator=(const AtspiBridge&) = delete;
     ~AtspiBridge();
@@ -46,6 +49,9 @@ class AtspiBridge {
     void deactivated(Window id);
     // The window's button took the keyboard focus (which also makes the window active).
     void focused(Window id);
+    // While a box of the program is up the window takes no input: its button is told to be
+    // unavailable, and a screen reader's "click" on it does nothing.
+    void setAvailable(Window id, bool available);
 
     struct State;
 

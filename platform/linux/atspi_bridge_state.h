@@ -4,6 +4,7 @@
 // the objects' answers to calls, atspi_answers.cpp.
 #pragma once
 
+#include "platform/accessibility/text_geometry.h"
 #include "platform/linux/atspi_bridge.h"
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +29,14 @@ namespace platform::linux_backend::atspi {
     X(sd_bus_set_bus_client)                                                                       \
     X(sd_bus_start)                                                                                \
     X(sd_bus_open_user)                                                                            \
-    X(sd_bus_flush_close_unref)                                                                    \
+    X(sd_bus_close_unref)                                                                          \
     X(sd_bus_get_fd)                                                                               \
     X(sd_bus_get_events)                                                                           \
     X(sd_bus_get_timeout)                                                                          \
     X(sd_bus_get_unique_name)                                                                      \
     X(sd_bus_process)                                                                              \
     X(sd_bus_is_ready)                                                                             \
-    X(sd_bus_flush)                                                                                \
+    X(sd_bus_get_n_queued_write)                                                                   \
     X(sd_bus_add_fallback)                                                                         \
     X(sd_bus_add_object)                                                                           \
     X(sd_bus_slot_unref)                                                                           \
@@ -106,11 +108,16 @@ constexpr const char* ComponentInterface = "org.a11y.atspi.Component";
 constexpr const char* ActionInterface = "org.a11y.atspi.Action";
 constexpr const char* TextInterface = "org.a11y.atspi.Text";
 constexpr const char* PropertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char* IntrospectableInterface = "org.freedesktop.DBus.Introspectable";
 
 constexpr const char* UnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
 constexpr const char* UnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
 constexpr const char* UnknownProperty = "org.freedesktop.DBus.Error.UnknownProperty";
 constexpr const char* InvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+
+// How long the bridge waits for the answer to one of its own calls; a bus that does not answer
+// in that time is taken to be stuck, and the program goes on without it.
+constexpr std::uint64_t CallTimeoutMicroseconds = 5'000'000;
 
 // The action the button offers; screen readers ask for it by this name.
 constexpr const char* ClickAction = "click";
@@ -257,6 +264,12 @@ struct ExportedWindow {
     std::function<void()> click;
     bool active = false;
     bool focused = false;
+    bool available = true; // false while a box of the program holds the window's input
+    // The layout as last told, and where each text's characters are drawn in it (made when a
+    // screen reader first asks).
+    std::optional<FormRenderer> renderer;
+    RenderState state;
+    std::vector<std::optional<TextGeometry>> geometry;
 
     ExportedWindow(Window window, std::string pathPrefix, const FormDescription& form,
                    std::function<void()> onClick)
@@ -288,6 +301,7 @@ struct AtspiBridge::State {
 
     Display* display;
     Window root;
+    AtspiBridge::Measure measure;
     bool started = false;
     Atom busProperty = None;
 
@@ -313,7 +327,8 @@ struct AtspiBridge::State {
     std::string busAddressFromRoot();
     bool sessionBusMayBeThere() const;
     void askSessionBus();
-    void connect(const std::string& address);
+    // `from` says where the address came from, for the line that refuses it.
+    void connect(const std::string& address, const char* from);
     void embed();
     void closeBus();
     void closeSession();
@@ -337,10 +352,16 @@ struct AtspiBridge::State {
     std::vector<const char*> interfacesOf(const Object& object) const;
     int headingLevelOf(const Object& object) const;
     int appendRelations(sd_bus_message* m, const Object& object) const;
+    std::string introspection(const Object& object) const;
     bool offers(const Object& object, std::string_view interface) const;
     void stateOf(const Object& object, std::uint32_t (&states)[2]) const;
     PixelRect extentsOf(const Object& object, std::uint32_t coordinates) const;
     PixelRect screenRect(const Object& object) const;
+    // Where the window's client area is on the screen.
+    PixelRect windowOrigin(const ExportedWindow& window) const;
+    const TextGeometry& geometryOf(const Object& object);
+    // A client rectangle of the object's window in the coordinates asked for.
+    PixelRect inCoordinates(const Object& object, PixelRect rect, std::uint32_t coordinates) const;
 
     int property(sd_bus_message* m, const Object& object, std::string_view interface,
                  std::string_view name);

@@ -188,8 +188,12 @@ void AtspiBridge::State::stateOf(const Object& object, std::uint32_t (&states)[2
     }
     const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
     const AccessibleNode& node = window.tree.node(object.node);
-    for (const int state : {StateEnabled, StateSensitive, StateShowing, StateVisible}) {
+    for (const int state : {StateShowing, StateVisible}) {
         set(state);
+    }
+    if (window.available || object.node != window.tree.button()) {
+        set(StateEnabled);
+        set(StateSensitive);
     }
     if (object.node == 0) {
         if (window.active) {
@@ -244,6 +248,53 @@ PixelRect AtspiBridge::State::extentsOf(const Object& object, std::uint32_t coor
     default:
         return rect; // the window's client area is where its coordinates start
     }
+}
+
+PixelRect AtspiBridge::State::windowOrigin(const ExportedWindow& window) const {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, window.id, root, 0, 0, &x, &y, &child)) {
+        x = y = 0;
+    }
+    return {x, y, 0, 0};
+}
+
+PixelRect AtspiBridge::State::inCoordinates(const Object& object, PixelRect rect,
+                                            std::uint32_t coordinates) const {
+    const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
+    if (coordinates == ScreenCoordinates ||
+        (coordinates == ParentCoordinates && object.node == 0)) {
+        const PixelRect origin = windowOrigin(window);
+        rect.x += origin.x;
+        rect.y += origin.y;
+    } else if (coordinates == ParentCoordinates) {
+        const PixelRect& parent = window.tree.node(window.tree.node(object.node).parent).rect;
+        rect.x -= parent.x;
+        rect.y -= parent.y;
+    }
+    return rect;
+}
+
+const TextGeometry& AtspiBridge::State::geometryOf(const Object& object) {
+    ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
+    if (window.geometry.size() != window.tree.nodes().size()) {
+        window.geometry.assign(window.tree.nodes().size(), std::nullopt);
+    }
+    std::optional<TextGeometry>& geometry = window.geometry[static_cast<std::size_t>(object.node)];
+    if (!geometry) {
+        geometry.emplace();
+        const AccessibleNode& node = window.tree.node(object.node);
+        if (window.renderer && measure && node.control >= 0) {
+            const FormDescription& form = *window.tree.form();
+            measure([&](Canvas& canvas) {
+                *geometry = layOutSpokenText(canvas, *window.renderer, window.state,
+                                             form.controls[static_cast<std::size_t>(node.control)],
+                                             node.control, node.name);
+            });
+        }
+    }
+    return *geometry;
 }
 
 } // namespace platform::linux_backend

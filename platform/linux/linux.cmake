@@ -3,8 +3,10 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender fontconfig freetype2)
 
 add_library(pravelon_linux STATIC
+  platform/linux/atspi_address.cpp
   platform/linux/atspi_answers.cpp
   platform/linux/atspi_bridge.cpp
+  platform/linux/atspi_introspection.cpp
   platform/linux/atspi_objects.cpp
   platform/linux/drawing.cpp
   platform/linux/fonts.cpp

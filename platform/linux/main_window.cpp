@@ -179,10 +179,14 @@ bool MainWindow::setCaption(TextView control, const Text& caption) {
 void MainWindow::boxOpened() {
     ++boxesOpen_;
     window_->releaseHolds();
+    accessibility_.setAvailable(spokenId_, false);
 }
 
 void MainWindow::boxClosed(bool boxWasActive) {
     --boxesOpen_;
+    if (boxesOpen_ == 0) {
+        accessibility_.setAvailable(spokenId_, true);
+    }
     if (boxWasActive) {
         active_ = false;
     }

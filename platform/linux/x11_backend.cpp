@@ -90,7 +90,9 @@ bool X11Backend::connect() {
         return false;
     }
     drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
-    accessibility_ = std::make_unique<AtspiBridge>(x_->display, x_->root);
+    accessibility_ = std::make_unique<AtspiBridge>(
+        x_->display, x_->root,
+        [this](const std::function<void(Canvas&)>& work) { drawing_->measure(work); });
     XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
     return true;
 }

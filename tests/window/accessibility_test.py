@@ -11,8 +11,10 @@ the program runs as it always has and never loads D-Bus.
 import argparse
 import json
 import os
+import signal
 import subprocess
 import sys
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,6 +30,7 @@ PROGRAM = None
 ERRORBOX = None
 SYSTEM_PYTHON = None
 READER = os.path.join(HERE, "atspi_reader.py")
+FAKE_BUS = os.path.join(HERE, "accessibility_fake_bus.py")
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 START_TIMEOUT = window_test.START_TIMEOUT
@@ -59,6 +62,26 @@ class BusDisplay(window_test.VirtualDisplay):
             return "AT_SPI_BUS(STRING)" in self.run(["xprop", "-root", "AT_SPI_BUS"], check=False)
 
         wait_until(bus_there, START_TIMEOUT, "the accessibility bus's address on the root window")
+
+    def bus_daemon(self):
+        """The accessibility bus's daemon: the launcher's dbus-daemon child."""
+        launcher = self.processes[-1].pid if self.processes else None
+
+        def found():
+            for entry in os.listdir("/proc"):
+                if not entry.isdigit():
+                    continue
+                try:
+                    with open("/proc/%s/stat" % entry) as stat:
+                        fields = stat.read().rsplit(")", 1)[1].split()
+                    with open("/proc/%s/comm" % entry) as comm:
+                        name = comm.read().strip()
+                except OSError:
+                    continue
+                if int(fields[1]) == launcher and name == "dbus-daemon":
+                    return int(entry)
+            return None
+        return wait_until(found, START_TIMEOUT, "the accessibility bus's dbus-daemon")
 
     def read(self, application, *steps):
         """Runs the reader until it is done; returns what it printed, as dictionaries."""
@@ -147,7 +170,18 @@ class WithAScreenReader(unittest.TestCase):
             "an action on a text": errors + "UnknownMethod",
             "no such property": errors + "UnknownProperty",
             "a child out of range": answers.get("a child out of range"),
+            "an unknown coordinate type": errors + "InvalidArgs",
+            "no such method of Properties": errors + "UnknownMethod",
+            "no such method of Action": errors + "UnknownMethod",
+            "introspection": answers.get("introspection"),
         })
+        # What busctl and the bus's browsers read: the button's interfaces and its action.
+        introspected = answers["introspection"]
+        for part in ('<interface name="org.a11y.atspi.Action">', '<method name="DoAction">',
+                     '<interface name="org.a11y.atspi.Component">',
+                     '<interface name="org.freedesktop.DBus.Introspectable">'):
+            self.assertIn(part, introspected)
+        self.assertNotIn("org.a11y.atspi.Text", introspected)
         self.assertIn("/org/a11y/atspi/null", answers["a child out of range"])
         self.assertIn({"still_answering": 16}, said, "the program answered after the bad calls")
 
@@ -159,19 +193,45 @@ class WithAScreenReader(unittest.TestCase):
             wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
                        "the notes")
             display.start_launcher()
-            said = display.read("pravelon", "tree", "click")
+            said = display.read("pravelon", "tree", "text", "click")
             self.assertEqual(window_test.ended(process), 0)
         self.check_tree(next(s["tree"] for s in said if "tree" in s))
+        self.check_text(next(s["text"] for s in said if "text" in s))
+
+    def check_text(self, text):
+        """The notes read line by line as they are drawn, each line where it shows."""
+        box = text["component"]
+        self.assertEqual([line["text"].rstrip("\n") for line in text["lines"]], NOTE_LINES)
+        tops = [line["extents"][1] for line in text["lines"]]
+        self.assertEqual(tops, sorted(set(tops)), "one line under the other")
+        for line in text["lines"]:
+            x, y, width, height = line["extents"]
+            self.assertTrue(box[0] <= x and x + width <= box[0] + box[2] and box[1] <= y
+                            and y + height <= box[1] + box[3], (line, box))
+            self.assertGreater(width, 0)
+        self.assertEqual(text["offset_at_middle"], 1)
+        first, screen = text["first_character"], text["screen_character"]
+        self.assertEqual(first[2:], screen[2:], "the same box in either coordinates")
+        self.assertEqual(text["words"], ["Il ", "presente "])
+        self.assertEqual(text["string_at_5"], ["presente", 4, 12])
 
     def test_the_box_as_an_alert_then_the_notes_put_in(self):
         require_session_bus(self)
         with BusDisplay(window_manager=True) as display:
             display.start_launcher()
             process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
-            said = display.read("pravelon_errorbox", "wait-alert", "tree", "click-alert",
-                                "wait-notes", "click")
+            said = display.read("pravelon_errorbox", "wait-alert", "tree", "click-behind",
+                                "click-alert", "wait-notes", "click")
             self.assertEqual(window_test.ended(process), 0)
         tree = next(s["tree"] for s in said if "tree" in s)
+        # Behind the box the button is unavailable, and its action does nothing.
+        behind = next(s["behind_the_box"] for s in said if "behind_the_box" in s)
+        self.assertNotIn("enabled", behind)
+        self.assertNotIn("sensitive", behind)
+        self.assertIn({"clicked": "Esci", "done": False}, said)
+        buttons = [n for n in tree if n["role"] == "push button" and n["name"] == "Esci"]
+        self.assertEqual(len(buttons), 1)
+        self.assertNotIn("enabled", buttons[0]["states"])
         alert = [n for n in tree if n["depth"] == 0 and n["role"] == "alert"]
         self.assertEqual(len(alert), 1, tree)
         self.assertEqual(alert[0]["name"], "VARELO")
@@ -191,21 +251,96 @@ class WithAScreenReader(unittest.TestCase):
         self.assertEqual(inserted[0]["detail2"], len("\n".join(NOTE_LINES)))
 
 
+def enter_to_exit(test, display, process):
+    """Enter on the button: the program ends with 0. Returns the seconds it took."""
+    started = time.monotonic()
+    display.xdotool("key", "Return")
+    test.assertEqual(window_test.ended(process), 0)
+    return time.monotonic() - started
+
+
+class WithAStuckBus(unittest.TestCase):
+    """The accessibility bus's daemon stopped (SIGSTOP): the user is never held."""
+
+    def test_enter_ends_the_program_at_once(self):
+        require_session_bus(self)
+        for when in ("before the program starts", "while it runs"):
+            with self.subTest(stopped=when), BusDisplay() as display:
+                display.start_launcher()
+                daemon = display.bus_daemon()
+                try:
+                    if when.startswith("before"):
+                        os.kill(daemon, signal.SIGSTOP)
+                    process = display.start(PROGRAM)
+                    window = display.find_window(MAIN_TITLE_PATTERN, process)
+                    wait_until(lambda: window_test.notes_shown(display, window, 96),
+                               START_TIMEOUT, "the notes")
+                    if not when.startswith("before"):
+                        display.read("pravelon", "tree")
+                        os.kill(daemon, signal.SIGSTOP)
+                    seconds = enter_to_exit(self, display, process)
+                    sys.stdout.write("bus stopped %s: Enter to exit in %.3f s\n" % (when, seconds))
+                finally:
+                    os.kill(daemon, signal.SIGCONT)
+
+
+class WithABadBusAddress(unittest.TestCase):
+    """Only a local socket is an accessibility bus: an address that would run a program or reach
+    another machine is refused with one line, wherever it comes from."""
+
+    CASES = [
+        ("root window", "unixexec:path=/usr/bin/touch,argv1={marker}"),
+        ("root window", "unix:path=/nonexistent;unixexec:path=/usr/bin/touch,argv1={marker}"),
+        ("root window", "tcp:host=127.0.0.1,port=9"),
+        ("session bus", "unixexec:path=/usr/bin/touch,argv1={marker}"),
+    ]
+
+    def test_refused_with_one_line_and_nothing_run(self):
+        require_session_bus(self)
+        for source, template in self.CASES:
+            with self.subTest(source=source, address=template), BusDisplay() as display:
+                marker = os.path.join(display.scratch, "ran")
+                address = template.format(marker=marker)
+                if source == "root window":
+                    display.run(["xprop", "-root", "-f", "AT_SPI_BUS", "8s", "-set",
+                                 "AT_SPI_BUS", address])
+                else:
+                    fake = subprocess.Popen([SYSTEM_PYTHON, FAKE_BUS, address], env=display.env,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    display.processes.append(fake)
+                    if fake.stdout.readline().strip() != b"ready":
+                        self.fail("the stand-in launcher failed: " +
+                                  fake.stderr.read().decode(errors="replace"))
+                process = display.start(PROGRAM)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
+                           "the notes")
+                enter_to_exit(self, display, process)
+                self.assertFalse(os.path.exists(marker), "the address ran a program")
+                lines = process.stderr.read().decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("rifiutato", lines[0])
+
+
 class WithoutABus(unittest.TestCase):
     def test_nothing_changes_and_d_bus_is_never_loaded(self):
-        with window_test.VirtualDisplay() as display:
-            display.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-            display.env["XDG_RUNTIME_DIR"] = display.scratch
-            process = display.start(PROGRAM)
-            window = display.find_window(MAIN_TITLE_PATTERN, process)
-            wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
-                       "the notes")
-            with open("/proc/%d/maps" % process.pid) as maps:
-                loaded = maps.read()
-            self.assertNotIn("libsystemd", loaded)
-            self.assertNotIn("libdbus", loaded)
-            display.xdotool("key", "Return")
-            self.assertEqual(window_test.ended(process), 0)
+        # No session bus at all, or one named that is not there.
+        for session in (None, "unix:path=/nonexistent/bus", "unix:abstract=/tmp/dbus-none"):
+            with self.subTest(session=session), window_test.VirtualDisplay() as display:
+                display.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+                if session:
+                    display.env["DBUS_SESSION_BUS_ADDRESS"] = session
+                display.env["XDG_RUNTIME_DIR"] = display.scratch
+                process = display.start(PROGRAM)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
+                           "the notes")
+                with open("/proc/%d/maps" % process.pid) as maps:
+                    loaded = maps.read()
+                self.assertNotIn("libsystemd", loaded)
+                self.assertNotIn("libdbus", loaded)
+                display.xdotool("key", "Return")
+                self.assertEqual(window_test.ended(process), 0)
 
 
 def main():

@@ -13,7 +13,9 @@ Steps, in order:
     refocus        move the keyboard focus to the root window and back (xdotool), and wait for
                    the window's deactivate, activate and the button's focus events
     click          run the main window's button's "click"
+    click-behind   run the main window's button's "click" while a box is up; print its states
     bad-input      call the program's objects with bad calls (python3-dbus); print the answers
+    text           read the notes by lines, words and points: {"text": ...}
 Every event heard is printed as {"event": ...}. A step that cannot be done prints
 {"error": ...} and the reader ends with status 1.
 """
@@ -203,6 +205,14 @@ def bad_input(app):
          "org.freedesktop.DBus.Properties", "Get", "ss", ("org.a11y.atspi.Accessible", "Colour")),
         ("a child out of range", "/org/a11y/atspi/accessible/window0_0",
          "org.a11y.atspi.Accessible", "GetChildAtIndex", "i", (-5,)),
+        ("an unknown coordinate type", "/org/a11y/atspi/accessible/window0_1",
+         "org.a11y.atspi.Component", "GetExtents", "u", (7,)),
+        ("no such method of Properties", "/org/a11y/atspi/accessible/window0_0",
+         "org.freedesktop.DBus.Properties", "Frob", "", ()),
+        ("no such method of Action", "/org/a11y/atspi/accessible/window0_%d" % button_node(app),
+         "org.a11y.atspi.Action", "Frob", "", ()),
+        ("introspection", "/org/a11y/atspi/accessible/window0_%d" % button_node(app),
+         "org.freedesktop.DBus.Introspectable", "Introspect", "", ()),
     ]
     for what, path, interface, member, signature, arguments in calls:
         try:
@@ -219,6 +229,42 @@ def bad_input(app):
     role = bus.call_blocking(name, "/org/a11y/atspi/accessible/window0_0",
                              "org.a11y.atspi.Accessible", "GetRole", "", (), timeout=HANG_LIMIT)
     say(still_answering=int(role))
+
+
+def read_text(app):
+    """The notes as a reader reviewing the screen reads them."""
+    notes = max((a for _, a in walk(app.getChildAtIndex(0)) if a.getRoleName() == "label"),
+                key=lambda a: a.queryText().characterCount)
+    text = notes.queryText()
+    count = text.characterCount
+    lines, offset = [], 0
+    while offset < count:
+        line, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        if end <= offset:
+            fail("the line at %d ends at %d" % (offset, end))
+        box = text.getRangeExtents(start, end, pyatspi.WINDOW_COORDS)
+        lines.append({"text": line, "start": start, "end": end,
+                      "extents": [box[0], box[1], box[2], box[3]]})
+        offset = end
+    first = text.getCharacterExtents(1, pyatspi.WINDOW_COORDS)
+    middle = (first[0] + first[2] // 2, first[1] + first[3] // 2)
+    screen = text.getCharacterExtents(1, pyatspi.DESKTOP_COORDS)
+    words = [text.getTextAtOffset(o, pyatspi.TEXT_BOUNDARY_WORD_START)[0] for o in (1, 4)]
+    string = list(notes.queryText().getStringAtOffset(5, pyatspi.TEXT_GRANULARITY_WORD))
+    say(text={"lines": lines, "first_character": list(first), "screen_character": list(screen),
+              "offset_at_middle": text.getOffsetAtPoint(middle[0], middle[1],
+                                                        pyatspi.WINDOW_COORDS),
+              "words": words, "string_at_5": string,
+              "component": list(notes.queryComponent().getExtents(pyatspi.WINDOW_COORDS))})
+
+
+def button_node(app):
+    """The button's place in the main window's tree, as its path numbers it."""
+    window = next(app.getChildAtIndex(i) for i in range(app.childCount))
+    for n, (_, accessible) in enumerate(walk(window)):
+        if accessible.getRoleName() == "push button":
+            return n
+    fail("no button")
 
 
 def a11y_address():
@@ -253,8 +299,15 @@ def main():
             refocus(app)
         elif step == "click":
             click(find(app, "push button"))
+        elif step == "click-behind":
+            button = find(app, "push button")
+            say(behind_the_box=sorted(pyatspi.stateToString(s)
+                                      for s in button.getState().getStates()))
+            click(button)
         elif step == "bad-input":
             bad_input(app)
+        elif step == "text":
+            read_text(app)
         else:
             fail("no step " + step)
         say(done=step)
