@@ -21,7 +21,8 @@ LRESULT MainWindow::onGetObject(WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::onDefaultAction() {
-    // As a click of the button; an action asked for just before a box came up waits for nobody.
+    // As a click of the button. One asked for just before a box came up is dropped: the button
+    // is unavailable while the box is up.
     if (IsWindowEnabled(window_)) {
         click();
     }
