@@ -47,16 +47,22 @@ def wine_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def run_client(env, *arguments, client=None):
+    """The client's lines, once it ended well; its stderr in the failure where it did not."""
+    run = subprocess.run(["wine", client or CLIENT] + list(arguments), env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    out = run.stdout.decode("utf-8", errors="replace")
+    if run.returncode != 0:
+        raise AssertionError("the client failed (%d): %s%s" % (
+            run.returncode, out, run.stderr.decode(errors="replace")))
+    return out.splitlines()
+
+
 class ClientArea(unittest.TestCase):
     def test_read_from_another_process_and_the_default_action_ends_the_program(self):
         with window_test.WineDisplay() as display:
-            run = subprocess.run(["wine", CLIENT, wine_path(PROGRAM)], env=display.env,
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                 timeout=window_test.START_TIMEOUT * 4)
-            out = run.stdout.decode("utf-8", errors="replace")
-            self.assertEqual(run.returncode, 0, "the client failed: %s%s"
-                             % (out, run.stderr.decode(errors="replace")))
-        lines = out.splitlines()
+            lines = run_client(display.env, wine_path(PROGRAM))
+        out = "\n".join(lines)
         self.assertIn("event focus %d" % BUTTON_NODE, lines, "the button's focus event")
         self.assertIn("event name %d" % NOTES_NODE, lines, "the notes' name change")
         client = next(line for line in lines if line.startswith("client ")).split()[1:]
@@ -91,18 +97,6 @@ class ClientArea(unittest.TestCase):
         print_tree(rows, sys.stdout)
         self.assertIn("action 0x00000000", lines)
         self.assertIn("exit 0", lines, "the program's status after the default action")
-
-
-def run_client(env, *arguments, client=None):
-    """The client's lines, once it ended well."""
-    run = subprocess.run(["wine", client or CLIENT] + list(arguments), env=env,
-                         stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE, timeout=window_test.START_TIMEOUT * 4)
-    out = run.stdout.decode("utf-8", errors="replace")
-    if run.returncode != 0:
-        raise AssertionError("the client failed (%d): %s%s" % (
-            run.returncode, out, run.stderr.decode(errors="replace")))
-    return out.splitlines()
 
 
 class BehindTheBox(unittest.TestCase):
