@@ -109,7 +109,7 @@ constexpr auto Controlli = std::to_array<ControlDescription>({
      .spoken = {AccessibleRole::Heading, u"Note generali", 11, 3}},
     {.name = u"ScrittaNoteGenerali", .rect = {1410, 4140, 8175, 2370}, .font = Contatti,
      .background = GrigioChiaro, .textColour = Nero, .singleBorder = true, .tabIndex = 2,
-     .spoken = {AccessibleRole::Text, {}, 12, 0, u"Label1"}},
+     .spoken = {AccessibleRole::Text, {}, 12}},
     {.name = u"Label3", .rect = {1410, 3165, 8160, 570},
      .caption = u"Pravelon (Installatore Universale di Risorse)", .font = Sottotitolo,
      .textColour = Rosso, .alignment = Alignment::Centre, .tabIndex = 0,

@@ -175,6 +175,7 @@ int AtspiBridge::State::onEmbedded(sd_bus_message* reply, void* self, sd_bus_err
 }
 
 void AtspiBridge::State::closeBus() {
+    passAllKeys();
     for (sd_bus_slot** slot : {&objects, &cache}) {
         if (*slot != nullptr) {
             sd().sd_bus_slot_unref(*slot);
@@ -329,6 +330,7 @@ void AtspiBridge::dispatch() {
         s.embed();
         sd().sd_bus_process(s.bus, nullptr);
     }
+    s.passAnsweredKeys();
     if (s.clicks.empty()) {
         return;
     }
@@ -350,19 +352,26 @@ void AtspiBridge::dispatch() {
 }
 
 bool AtspiBridge::nextEvent(XEvent& event) {
-    Display* display = state_->display;
+    State& s = *state_;
+    if (!s.passedKeys.empty()) {
+        event = s.passedKeys.front();
+        s.passedKeys.pop_front();
+        return true;
+    }
+    Display* display = s.display;
     pollfd waits[3];
     waits[0] = pollfd{ConnectionNumber(display), POLLIN, 0};
     const int buses = descriptors(waits + 1, 2);
     if (buses > 0 && XPending(display) == 0) {
         ::poll(waits, static_cast<nfds_t>(1 + buses), timeoutMilliseconds());
         dispatch();
-        if (XPending(display) == 0) {
+        if (XPending(display) == 0 || !s.passedKeys.empty()) {
             return false;
         }
     }
     XNextEvent(display, &event);
-    return true;
+    // A key for the screen reader comes back once it has said it does not take it.
+    return !s.holdKey(event);
 }
 
 void AtspiBridge::addWindow(Window id, const FormDescription& form, std::function<void()> click) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,7 @@ namespace platform::linux_backend::atspi {
     X(sd_bus_message_exit_container)                                                               \
     X(sd_bus_message_is_method_call)                                                               \
     X(sd_bus_message_is_method_error)                                                              \
+    X(sd_bus_message_get_errno)                                                                    \
     X(sd_bus_message_get_path)                                                                     \
     X(sd_bus_message_get_interface)                                                                \
     X(sd_bus_message_get_member)                                                                   \
@@ -118,6 +120,9 @@ constexpr const char* InvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 // How long the bridge waits for the answer to one of its own calls; a bus that does not answer
 // in that time is taken to be stuck, and the program goes on without it.
 constexpr std::uint64_t CallTimeoutMicroseconds = 5'000'000;
+// How long a key is held for the screen reader to say whether it takes it. A registry that lets
+// it pass is taken to be stuck: keys then go straight to the window until it answers again.
+constexpr std::uint64_t KeyTimeoutMicroseconds = 300'000;
 
 // The action the button offers; screen readers ask for it by this name.
 constexpr const char* ClickAction = "click";
@@ -284,6 +289,15 @@ struct ExportedWindow {
     }
 };
 
+// A key press or release the screen reader is asked about, held until it answers.
+struct HeldKey {
+    AtspiBridge::State* owner = nullptr;
+    XEvent event{};
+    sd_bus_slot* call = nullptr; // the pending NotifyListenersSync; null once answered
+    bool answered = false;
+    bool consumed = false;
+};
+
 // A node: of window `window` (its position), the application itself (window -1), no object
 // (-2), or the registry's desktop (-3).
 struct Object {
@@ -316,6 +330,11 @@ struct AtspiBridge::State {
     std::vector<std::unique_ptr<ExportedWindow>> windows;
     unsigned windowsMade = 0;
     std::vector<Window> clicks; // asked for through the bus, run once the replies are sent
+
+    // Keys for the screen reader, in the order they came, and those it let pass for the window.
+    std::deque<std::unique_ptr<atspi::HeldKey>> heldKeys;
+    std::deque<XEvent> passedKeys;
+    bool registryStuck = false;
 
     State(Display* d, Window r) : display(d), root(r) {}
     ~State() {
@@ -370,6 +389,16 @@ struct AtspiBridge::State {
     int replyComponent(sd_bus_message* call, const Object& object, std::string_view member);
     int replyAction(sd_bus_message* call, const Object& object, std::string_view member);
     int replyText(sd_bus_message* call, const Object& object, std::string_view member);
+
+    // Keys: true when the key is held (or queued behind a held one) for the screen reader.
+    bool holdKey(const XEvent& event);
+    void sendKey(const XEvent& event, atspi::HeldKey* held);
+    static int onKeyAnswered(sd_bus_message* reply, void* key, sd_bus_error*);
+    static int onProbeAnswered(sd_bus_message* reply, void* self, sd_bus_error*);
+    // The answered keys at the front go on, those not taken to the window.
+    void passAnsweredKeys();
+    // Every held key goes to the window: the bus is gone.
+    void passAllKeys();
 
     // Events.
     void emit(const std::string& path, const char* interface, const char* member,

@@ -91,10 +91,11 @@ void MainWindow::onFocusIn(const XFocusChangeEvent& event) {
         return;
     }
     window_->showFocus();
-    accessibility_.focused(spokenId_);
     // From another program or from the program's own message box alike; while the box is up,
-    // its closing makes the activation (activateIfFocused).
+    // its closing makes the activation (activateIfFocused). The activation first: a screen
+    // reader told of the focus reads the window with what the activation put in.
     activate();
+    accessibility_.focused(spokenId_);
 }
 
 void MainWindow::onFocusOut(const XFocusChangeEvent& event) {

@@ -203,7 +203,7 @@ TEST(AccessibleTree, ReadsTheWindowTopDownWithTheNotesAsTheyAreNow) {
         {AccessibleRole::Text, u"Telefono:", 6},
         {AccessibleRole::Text, u" +39 0521 948 300", 6, 0, 10},
         {AccessibleRole::Heading, u"Note generali", 0, 3},
-        {AccessibleRole::Text, u"", 0, 0, 12},
+        {AccessibleRole::Text, u"", 0}, // unrelated: a dialog's own text, read as it appears
         {AccessibleRole::PushButton, u"Esci", 0},
     };
     ASSERT_EQ(tree.size(), static_cast<int>(std::size(expected)));

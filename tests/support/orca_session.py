@@ -1,0 +1,236 @@
+"""Orca, Debian's screen reader, as the real client of the window tests: on a display of the
+test's own, in a session of its own (a user made for the test when it runs as root, with its own
+HOME, XDG_RUNTIME_DIR, session bus and accessibility bus), with no speech server. What Orca
+would say is read from its debug log, line by line: "SPEECH OUTPUT: '...'".
+
+Orca refuses to start beside another Orca of the same user, hence the user of its own; it
+writes its log through a buffer, hence a terminal for the log (a terminal's file is written
+line by line)."""
+
+import json
+import os
+import pty
+import pwd
+import re
+import shutil
+import subprocess
+import threading
+import time
+import tty
+
+from screen import wait_until
+
+ORCA = "/usr/bin/orca"
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# The utterance (it may run over lines), then maybe its voice and the voice's settings.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:voice=\S+ ?)?(?:\[?\{[^\n]*\}\]?|None)?$",
+                    re.DOTALL | re.MULTILINE)
+
+# No speech server (speech-dispatcher hangs without a sound device): Orca says it has none and
+# logs what it would have said all the same.
+SETTINGS = {
+    "general": {"speechServerFactory": "no-speech-server", "speechFactoryModules": [],
+                "enableSpeech": True, "enableBraille": False, "enableSound": False,
+                "enableTutorialMessages": False},
+    "pronunciations": {}, "keybindings": {},
+    "profiles": {"default": {"profile": ["Default", "default"]}},
+}
+
+
+class OrcaSession:
+    """Orca, with the buses it needs, for the programs on `display` (a VirtualDisplay whose
+    helpers end with it). Programs started with start() run as the session's user."""
+
+    def __init__(self, display, timeout):
+        self.display = display
+        self.timeout = timeout
+        self.user = None
+        self.made_user = False
+        self.processes = []
+        self.lines = []
+        self.lock = threading.Lock()
+        self.env = None
+
+    # The session's user: the one running the test, or, as root, one made for the test.
+    def _make_user(self):
+        if os.getuid() != 0:
+            self.user = pwd.getpwuid(os.getuid())
+            return
+        name = "pravorca%d" % int(self.display.env["DISPLAY"].lstrip(":"))
+        try:
+            self.user = pwd.getpwnam(name)
+        except KeyError:
+            result = subprocess.run(
+                ["useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
+                 "--shell", "/usr/sbin/nologin", name], stdout=subprocess.PIPE,
+                stderr=subprocess.STDOUT)
+            if result.returncode != 0:
+                raise AssertionError("useradd %s failed: %s" % (name, result.stdout.decode()))
+            self.made_user = True
+            self.user = pwd.getpwnam(name)
+
+    def _folder(self, name, mode=0o755):
+        path = os.path.join(self.display.scratch, name)
+        os.makedirs(path, exist_ok=True)
+        os.chmod(path, mode)
+        os.chown(path, self.user.pw_uid, self.user.pw_gid)
+        return path
+
+    def _spawn(self, command, name, env=None, **more):
+        log = self.display.log_file(name)
+        process = subprocess.Popen(command, env=env or self.env, stderr=log,
+                                   user=self.user.pw_uid, group=self.user.pw_gid,
+                                   extra_groups=[], **more)
+        process.log = log
+        self.processes.append(process)
+        return process
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        for tool in (ORCA, LAUNCHER, "/usr/bin/dbus-daemon"):
+            if not os.path.exists(tool):
+                raise AssertionError("%s is missing (scripts/linux-packages.txt)" % tool)
+        self._make_user()
+        os.chmod(self.display.scratch, 0o755)
+        home = self._folder("orca-home")
+        runtime = self._folder("orca-runtime", 0o700)
+        prefs = self._folder("orca-prefs")
+        settings = os.path.join(prefs, "user-settings.conf")
+        with open(settings, "w") as out:
+            json.dump(SETTINGS, out)
+        os.chown(settings, self.user.pw_uid, self.user.pw_gid)
+        self.env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime,
+                    "DISPLAY": self.display.env["DISPLAY"], "LANG": "C.UTF-8",
+                    "USER": self.user.pw_name, "LOGNAME": self.user.pw_name}
+        session = "unix:path=" + os.path.join(runtime, "bus")
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--address=" + session],
+                          "session-bus", stdout=subprocess.DEVNULL)
+        wait_until(lambda: self.display.alive(bus, "the session's dbus-daemon")
+                   and os.path.exists(os.path.join(runtime, "bus")), self.timeout,
+                   "the session bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = session
+        launcher = self._spawn([LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher",
+                               stdout=subprocess.DEVNULL)
+
+        def bus_there():
+            self.display.alive(launcher, "at-spi-bus-launcher")
+            return "AT_SPI_BUS(STRING)" in self.display.run(["xprop", "-root", "AT_SPI_BUS"],
+                                                            check=False)
+        wait_until(bus_there, self.timeout, "the accessibility bus's address on the root window")
+
+        # The log through a terminal: written line by line.
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        log_path = os.ttyname(slave)
+        os.chown(log_path, self.user.pw_uid, self.user.pw_gid)
+        self.orca = self._spawn([ORCA, "--debug-file=" + log_path, "--user-prefs=" + prefs],
+                                "orca", stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        self.slave = slave  # kept open while Orca runs
+        self.reader = threading.Thread(target=self._read_log, args=(master,), daemon=True)
+        self.reader.start()
+        wait_until(lambda: self.display.alive(self.orca, "orca")
+                   and self.logged("ORCA: Starting ATSPI registry."), self.timeout,
+                   "Orca to start")
+
+    def _read_log(self, master):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            pending += chunk
+            *whole, pending = pending.split(b"\n")
+            with self.lock:
+                self.lines.extend(line.decode(errors="replace").rstrip("\r") for line in whole)
+        os.close(master)
+
+    def logged(self, text):
+        with self.lock:
+            return any(text in line for line in self.lines)
+
+    def mark(self):
+        """A place in the log: what is said after it is what spoken(since) gives."""
+        with self.lock:
+            return len(self.lines)
+
+    def spoken(self, since=0):
+        with self.lock:
+            text = "\n".join(self.lines[since:])
+        # The log indents an utterance's further lines under its first (18 columns).
+        return [m.group(1).replace("\n" + " " * 18, "\n") for m in SPEECH.finditer(text)]
+
+    def wait_for_speech(self, predicate, since, what):
+        """Waits until what was said since `since` satisfies predicate(list of utterances)."""
+        def said():
+            self.display.alive(self.orca, "orca")
+            return predicate(self.spoken(since))
+        try:
+            wait_until(said, self.timeout, what)
+        except AssertionError:
+            raise AssertionError("Orca did not say %s; it said: %r" % (what, self.spoken(since)))
+        return self.spoken(since)
+
+    def settle(self, since):
+        """Waits until Orca has been quiet for a moment: nothing new in its log for 1 s."""
+        last, quiet_since = -1, time.monotonic()
+        while True:
+            now = self.mark()
+            if now != last:
+                last, quiet_since = now, time.monotonic()
+            elif time.monotonic() - quiet_since > 1.0:
+                return self.spoken(since)
+            self.display.alive(self.orca, "orca")
+            time.sleep(0.1)
+
+    def start(self, command, extra_env=None):
+        """A program as the session's user, with its buses."""
+        env = dict(self.env)
+        env.update(extra_env or {})
+        process = self._spawn(command, os.path.basename(command[0]), env=env,
+                              stdout=subprocess.PIPE)
+        return process
+
+    def __exit__(self, *exc):
+        if getattr(self, "slave", None) is not None:
+            os.close(self.slave)
+            self.slave = None
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+            try:
+                process.wait(timeout=self.timeout)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if self.made_user and self.user:
+            # What the buses started for the user (the registry, dconf) ends with them; what
+            # is left of the test's user is ended before the user goes.
+            for pid in self._processes_of_the_user():
+                try:
+                    os.kill(pid, 9)
+                except OSError:
+                    pass
+            subprocess.run(["userdel", self.user.pw_name], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        return False
+
+    def _processes_of_the_user(self):
+        pids = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    if os.stat("/proc/" + entry).st_uid == self.user.pw_uid:
+                        pids.append(int(entry))
+                except OSError:
+                    pass
+        return pids
