@@ -2,7 +2,8 @@
 // caption line (and the general notes) at its control's corner, in its control's font.
 #pragma once
 
-#include "platform/drawing/form.h"
+#include "platform/form.h"
+#include "platform/runtime/text.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Form QuadroBasePravel: the program's one window, as data, and its two event handlers.
 #pragma once
 
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 
 extern const platform::FormDescription QuadroBasePravel;
 

@@ -1,5 +1,7 @@
 #include "ui/QuadroBasePravel.h"
 
+#include "platform/runtime/text.h"
+
 #include <array>
 
 using namespace platform;

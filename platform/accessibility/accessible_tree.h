@@ -3,8 +3,8 @@
 // its system's accessibility interface.
 #pragma once
 
-#include "platform/drawing/form.h"
 #include "platform/drawing/renderer.h"
+#include "platform/form.h"
 
 #include <vector>
 

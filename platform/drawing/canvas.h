@@ -2,8 +2,8 @@
 // rectangle at a time. Nothing else of the system is needed to draw a window.
 #pragma once
 
-#include "platform/drawing/form.h"
 #include "platform/drawing/image.h"
+#include "platform/form.h"
 #include "platform/runtime/text.h"
 
 namespace platform {

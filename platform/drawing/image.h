@@ -2,7 +2,7 @@
 // asks for.
 #pragma once
 
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 
 #include <cstdint>
 #include <span>

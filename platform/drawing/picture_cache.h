@@ -8,8 +8,8 @@
 // none is), resampled to the size asked for (resampled, image.h).
 #pragma once
 
-#include "platform/drawing/form.h"
 #include "platform/drawing/image.h"
+#include "platform/form.h"
 
 #include <cstdint>
 #include <functional>

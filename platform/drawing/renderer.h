@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 
 #include <functional>
 #include <map>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 #include "platform/runtime/text.h"
 
 #include <vector>

@@ -223,7 +223,7 @@ int AtspiBridge::State::replyAccessible(sd_bus_message* call, const Object& obje
         }
         const std::vector<Object> children = childrenOf(object);
         if (index < 0 || static_cast<std::size_t>(index) >= children.size()) {
-            return referenceReply(Object{-2, 0});
+            return referenceReply(Object{Object::Nothing, 0});
         }
         return referenceReply(children[static_cast<std::size_t>(index)]);
     }
@@ -306,7 +306,7 @@ int AtspiBridge::State::replyComponent(sd_bus_message* call, const Object& objec
             return reply(call, "b", static_cast<int>(inside(extentsOf(object, coordinates))));
         }
         // The child there, if any.
-        Object found{-2, 0};
+        Object found{Object::Nothing, 0};
         for (const Object& child : childrenOf(object)) {
             if (inside(extentsOf(child, coordinates == ParentCoordinates ? WindowCoordinates
                                                                          : coordinates))) {

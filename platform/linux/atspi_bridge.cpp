@@ -295,6 +295,9 @@ int AtspiBridge::descriptors(pollfd* out, int room) const {
 
 int AtspiBridge::timeoutMilliseconds() const {
     const State& s = *state_;
+    if (!s.passedKeys.empty()) {
+        return 0; // keys to hand on, even with no bus left to wait for
+    }
     int timeout = -1;
     for (sd_bus* bus : {s.bus, s.session}) {
         const int each = millisecondsUntil(bus);
@@ -331,6 +334,13 @@ void AtspiBridge::dispatch() {
         sd().sd_bus_process(s.bus, nullptr);
     }
     s.passAnsweredKeys();
+    while (!s.passedKeys.empty()) {
+        const XEvent key = s.passedKeys.front();
+        s.passedKeys.pop_front();
+        if (s.passKey) {
+            s.passKey(key);
+        }
+    }
     if (s.clicks.empty()) {
         return;
     }
@@ -349,29 +359,6 @@ void AtspiBridge::dispatch() {
             window->click();
         }
     }
-}
-
-bool AtspiBridge::nextEvent(XEvent& event) {
-    State& s = *state_;
-    if (!s.passedKeys.empty()) {
-        event = s.passedKeys.front();
-        s.passedKeys.pop_front();
-        return true;
-    }
-    Display* display = s.display;
-    pollfd waits[3];
-    waits[0] = pollfd{ConnectionNumber(display), POLLIN, 0};
-    const int buses = descriptors(waits + 1, 2);
-    if (buses > 0 && XPending(display) == 0) {
-        ::poll(waits, static_cast<nfds_t>(1 + buses), timeoutMilliseconds());
-        dispatch();
-        if (XPending(display) == 0 || !s.passedKeys.empty()) {
-            return false;
-        }
-    }
-    XNextEvent(display, &event);
-    // A key for the screen reader comes back once it has said it does not take it.
-    return !s.holdKey(event);
 }
 
 void AtspiBridge::addWindow(Window id, const FormDescription& form, std::function<void()> click) {
@@ -481,6 +468,14 @@ void AtspiBridge::setAvailable(Window id, bool available) {
         s.emitState(*window, button, "enabled", available);
         s.emitState(*window, button, "sensitive", available);
     }
+}
+
+bool AtspiBridge::holdKey(const XEvent& event) {
+    return state_->holdKey(event);
+}
+
+void AtspiBridge::passKeysTo(std::function<void(const XEvent&)> window) {
+    state_->passKey = std::move(window);
 }
 
 } // namespace platform::linux_backend

@@ -22,7 +22,7 @@ class AtspiBridge {
     // Lends a canvas that measures text, for where the characters of a text are drawn.
     using Measure = std::function<void(const std::function<void(Canvas&)>&)>;
 
-    AtspiBridge(Display* display, Window root, Measure measure);
+    AtspiBridge(Display* display, Window root, Measure measure = {});
     AtspiBridge(const AtspiBridge&) = delete;
     AtspiBridge& operator=(const AtspiBridge&) = delete;
     ~AtspiBridge();
@@ -35,10 +35,19 @@ class AtspiBridge {
     // A PropertyNotify on the root window: the bus's property may have come.
     void rootPropertyChanged(const XPropertyEvent& event);
 
-    // The next X event, the bus served while it waits (nothing more than XNextEvent before
-    // start, or while no bus is there); false when the bus's work came first, so that the
-    // caller looks at its state again.
-    bool nextEvent(XEvent& event);
+    // What the run loop waits for on the bridge's behalf: the buses' descriptors (at most two,
+    // none before start or while no bus is there) and how long it may sleep before dispatch
+    // must run all the same (-1: as long as it likes). The bridge itself never waits.
+    int descriptors(pollfd* out, int room) const;
+    int timeoutMilliseconds() const;
+    // Does what came on the buses, and the clicks asked for; hands on the keys let pass.
+    void dispatch();
+
+    // A key press or release of a window told of: true when the bridge holds it for the screen
+    // reader, which takes it or lets it pass; one let pass goes to `window` (passKeysTo) from
+    // dispatch, in the order the keys came.
+    bool holdKey(const XEvent& event);
+    void passKeysTo(std::function<void(const XEvent&)> window);
 
     // The windows told of. `click` runs the button's action: it is called from dispatch, after
     // the reply to the caller is on its way.
@@ -56,11 +65,6 @@ class AtspiBridge {
     struct State;
 
   private:
-    // The descriptors to poll beside the X connection (at most two), and how long poll may
-    // wait for them (-1: as long as it likes). Then dispatch does what came.
-    int descriptors(pollfd* out, int room) const;
-    int timeoutMilliseconds() const;
-    void dispatch();
     void activated(Window id);
 
     std::unique_ptr<State> state_;

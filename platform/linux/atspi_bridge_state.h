@@ -298,10 +298,14 @@ struct HeldKey {
     bool consumed = false;
 };
 
-// A node: of window `window` (its position), the application itself (window -1), no object
-// (-2), or the registry's desktop (-3).
+// A node: of window `window` (its position), or one of the objects that are no window's: the
+// application itself, no object, or the registry's desktop (a negative `window`).
 struct Object {
-    int window = -1;
+    static constexpr int Application = -1;
+    static constexpr int Nothing = -2;
+    static constexpr int Desktop = -3;
+
+    int window = Application;
     int node = 0;
 };
 
@@ -334,6 +338,7 @@ struct AtspiBridge::State {
     // Keys for the screen reader, in the order they came, and those it let pass for the window.
     std::deque<std::unique_ptr<atspi::HeldKey>> heldKeys;
     std::deque<XEvent> passedKeys;
+    std::function<void(const XEvent&)> passKey;
     bool registryStuck = false;
 
     State(Display* d, Window r) : display(d), root(r) {}

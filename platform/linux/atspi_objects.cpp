@@ -49,16 +49,18 @@ bool AtspiBridge::State::find(const char* path, Object& object) const {
 
 int AtspiBridge::State::appendReference(sd_bus_message* m, const Object& object) const {
     std::string path;
-    if (object.window == -2) {
+    if (object.window == Object::Nothing) {
         path = NullPath;
-    } else if (object.window == -3) {
+    } else if (object.window == Object::Desktop) {
         path = RootPath; // the desktop, at the registry
-    } else if (object.window < 0) {
+    } else if (object.window == Object::Application) {
         path = RootPath;
     } else {
         path = windows[static_cast<std::size_t>(object.window)]->path(object.node);
     }
-    const char* name = object.window == -2 ? "" : object.window == -3 ? Registry : uniqueName();
+    const char* name = object.window == Object::Nothing   ? ""
+                       : object.window == Object::Desktop ? Registry
+                                                          : uniqueName();
     int r = sd().sd_bus_message_open_container(m, 'r', "so");
     if (r >= 0) {
         r = sd().sd_bus_message_append(m, "so", name, path.c_str());
@@ -71,7 +73,8 @@ int AtspiBridge::State::appendReference(sd_bus_message* m, const Object& object)
 
 Object AtspiBridge::State::parentOf(const Object& object) const {
     if (object.window < 0) {
-        return Object{-3, 0}; // the application's parent is the desktop, which the registry keeps
+        // The application's parent is the desktop, which the registry keeps.
+        return Object{Object::Desktop, 0};
     }
     if (object.node == 0) {
         return Object{};

@@ -13,183 +13,264 @@ namespace {
 
 constexpr long WindowEvents = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                               ButtonReleaseMask | Button1MotionMask | StructureNotifyMask |
-                              FocusChangeMask;
+                              FocusChangeMask | KeymapStateMask;
 
 KeySym keySymbol(const XKeyEvent& event) {
     XKeyEvent key = event;
     return XLookupKeysym(&key, 0);
 }
 
+ButtonKey buttonKey(KeySym symbol) {
+    switch (symbol) {
+    case XK_space:
+        return ButtonKey::Space;
+    case XK_Return:
+    case XK_KP_Enter:
+        return ButtonKey::Enter;
+    default:
+        return ButtonKey::Other;
+    }
+}
+
 } // namespace
 
-FormWindow::~FormWindow() {
-    surface.reset();
-    if (id != 0) {
-        XDestroyWindow(display, id);
-    }
-}
-
-void FormWindow::redraw() {
-    if (state != painted) {
-        renderer->paint(surface->canvas(), state);
-        painted = state;
-    }
-    present(0, 0, width, height);
-}
-
-void FormWindow::showFocus() {
-    state.buttonFocused = true;
-    redraw();
-}
-
-void FormWindow::loseFocus() {
-    releaseHolds();
-    state.buttonFocused = false;
-    redraw();
-}
-
-void FormWindow::releaseHolds() {
-    mouseHeld = false;
-    keyHeld = false;
-    state.buttonPressed = false;
-}
-
-ButtonInput FormWindow::handleInput(const XEvent& event, bool escapeClicks) {
-    switch (event.type) {
-    case ButtonPress:
-        return onButtonPress(event.xbutton);
-    case MotionNotify:
-        return onMotionNotify(event.xmotion);
-    case ButtonRelease:
-        return onButtonRelease(event.xbutton);
-    case KeyPress:
-        return onKeyPress(event.xkey, escapeClicks);
-    case KeyRelease:
-        return onKeyRelease(event.xkey);
-    default:
-        return ButtonInput::Nothing;
-    }
-}
-
-ButtonInput FormWindow::onButtonPress(const XButtonEvent& event) {
-    if (event.button == Button1 && renderer->buttonAt(event.x, event.y) == button && button >= 0) {
-        mouseHeld = true;
-        state.buttonPressed = true;
-        redraw();
-    }
-    return ButtonInput::Nothing;
-}
-
-ButtonInput FormWindow::onMotionNotify(const XMotionEvent& event) {
-    if (mouseHeld) {
-        const bool inside = renderer->buttonAt(event.x, event.y) == button || keyHeld;
-        if (inside != state.buttonPressed) {
-            state.buttonPressed = inside;
-            redraw();
-        }
-    }
-    return ButtonInput::Nothing;
-}
-
-ButtonInput FormWindow::onButtonRelease(const XButtonEvent& event) {
-    if (event.button == Button1 && mouseHeld) {
-        mouseHeld = false;
-        state.buttonPressed = keyHeld;
-        redraw();
-        if (renderer->buttonAt(event.x, event.y) == button) {
-            return ButtonInput::Click;
-        }
-    }
-    return ButtonInput::Nothing;
-}
-
-ButtonInput FormWindow::onKeyPress(const XKeyEvent& event, bool escapeClicks) {
-    const KeySym symbol = keySymbol(event);
-    if (symbol == XK_F4 && (event.state & Mod1Mask) != 0) {
-        return ButtonInput::Close;
-    }
-    if (button < 0) {
-        return ButtonInput::Nothing;
-    }
-    if (symbol == XK_space) {
-        keyHeld = true;
-        if (!state.buttonPressed) {
-            state.buttonPressed = true;
-            redraw();
-        }
-        return ButtonInput::Nothing;
-    }
-    if (symbol == XK_Return || symbol == XK_KP_Enter || (escapeClicks && symbol == XK_Escape)) {
-        return ButtonInput::Click;
-    }
-    return ButtonInput::Nothing;
-}
-
-ButtonInput FormWindow::onKeyRelease(const XKeyEvent& event) {
-    if (keySymbol(event) == XK_space && keyHeld) {
-        keyHeld = false;
-        state.buttonPressed = mouseHeld;
-        redraw();
-        return ButtonInput::Click;
-    }
-    return ButtonInput::Nothing;
-}
-
-std::unique_ptr<FormWindow> createFormWindow(const X11Connection& connection, Drawing& drawing,
-                                             const FormDescription& form,
-                                             const FormWindowPlacement& placement) {
-    Display* display = connection.display;
-    const int screen = connection.screen;
+FormWindow::FormWindow(const X11Connection& connection, Drawing& drawing,
+                       AtspiBridge& accessibility, const FormDescription& form,
+                       const FormWindowPlacement& placement, Owner& owner)
+    : display_(connection.display), atoms_(connection.atoms), accessibility_(accessibility),
+      form_(form), owner_(owner), escapeCloses_(placement.escapeCloses) {
     PictureCache& images = drawing.pictures();
-    auto window = std::make_unique<FormWindow>();
-    window->display = display;
-    window->form = &form;
-    window->renderer = std::make_unique<FormRenderer>(
+    renderer_ = std::make_unique<FormRenderer>(
         form, connection.dpi,
         [&images](ImageId id, int width, int height) { return images.get(id, width, height); });
-    window->width = std::max(1, window->renderer->clientWidth());
-    window->height = std::max(1, window->renderer->clientHeight());
-    window->button = window->renderer->find(form.clickControl);
+    width_ = std::max(1, renderer_->clientWidth());
+    height_ = std::max(1, renderer_->clientHeight());
+    button_ = ButtonBehaviour(renderer_->find(form.clickControl));
+    create(connection, drawing, placement);
 
+    // A screen reader's "click" is the button's, while the window takes input.
+    spokenId_ = id_;
+    accessibility_.addWindow(spokenId_, form_, [this] {
+        if (owner_.takesInput()) {
+            owner_.onClicked();
+        }
+    });
+    accessibility_.update(spokenId_, *renderer_, state_);
+}
+
+void FormWindow::create(const X11Connection& connection, Drawing& drawing,
+                        const FormWindowPlacement& placement) {
+    const int screen = connection.screen;
     XSetWindowAttributes attributes{};
-    const Rgb background = form.background;
+    const Rgb background = form_.background;
     const XRenderColor value{static_cast<unsigned short>(background.red * 257),
                              static_cast<unsigned short>(background.green * 257),
                              static_cast<unsigned short>(background.blue * 257), 0xffff};
     // On a true-colour screen the pixel is reckoned here, without asking the server.
     XftColor colour{};
-    XftColorAllocValue(display, DefaultVisual(display, screen), DefaultColormap(display, screen),
+    XftColorAllocValue(display_, DefaultVisual(display_, screen), DefaultColormap(display_, screen),
                        &value, &colour);
     attributes.background_pixel = colour.pixel;
-    attributes.border_pixel = BlackPixel(display, screen);
+    attributes.border_pixel = BlackPixel(display_, screen);
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = WindowEvents;
     {
         // A window or surface the server could not make fails the load, as a window the system
         // cannot create does on Windows.
-        XErrorTrap trap(display);
-        window->id = XCreateWindow(
-            display, connection.root, placement.x, placement.y,
-            static_cast<unsigned>(window->width), static_cast<unsigned>(window->height), 0,
-            DefaultDepth(display, screen), InputOutput, DefaultVisual(display, screen),
-            CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &attributes);
-        if (window->id != 0) {
-            window->surface = drawing.surface(window->id, window->width, window->height);
+        XErrorTrap trap(display_);
+        id_ = XCreateWindow(display_, connection.root, placement.x, placement.y,
+                            static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
+                            DefaultDepth(display_, screen), InputOutput,
+                            DefaultVisual(display_, screen),
+                            CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &attributes);
+        if (id_ != 0) {
+            surface_ = drawing.surface(id_, width_, height_);
         }
-        if (window->id == 0 || !window->surface->made() || trap.failed()) {
-            window.reset(); // what was made goes, its errors still trapped
+        if (id_ == 0 || !surface_->made() || trap.failed()) {
+            // What was made goes, its errors still trapped.
+            surface_.reset();
+            if (id_ != 0) {
+                XDestroyWindow(display_, id_);
+            }
             raiseError(error_number::OutOfMemory);
         }
     }
-    Canvas& canvas = window->surface->canvas();
+    setWindowProperties(connection, drawing.pictures(), id_,
+                        WindowProperties{placement.title, form_.icon, placement.owner,
+                                         placement.dialog, placement.x, placement.y, width_,
+                                         height_});
+    renderer_->paint(surface_->canvas(), state_);
+    painted_ = state_;
+}
 
-    setWindowProperties(connection, images, window->id,
-                        WindowProperties{placement.title, form.icon, placement.owner,
-                                         placement.dialog, placement.x, placement.y, window->width,
-                                         window->height});
-    window->renderer->paint(canvas, window->state);
-    window->painted = window->state;
-    return window;
+FormWindow::~FormWindow() {
+    accessibility_.removeWindow(spokenId_);
+    surface_.reset();
+    if (id_ != 0) {
+        XDestroyWindow(display_, id_);
+    }
+}
+
+void FormWindow::handle(const XEvent& event) {
+    switch (event.type) {
+    case Expose:
+        onExpose(event.xexpose);
+        break;
+    case MapNotify:
+        owner_.onMapped();
+        break;
+    case UnmapNotify:
+        owner_.onUnmapped();
+        break;
+    case DestroyNotify:
+        onDestroyNotify(event.xdestroywindow);
+        break;
+    case FocusIn:
+        onFocusIn(event.xfocus);
+        break;
+    case FocusOut:
+        onFocusOut(event.xfocus);
+        break;
+    case KeymapNotify:
+        onKeymapNotify(event.xkeymap);
+        break;
+    case ClientMessage:
+        onClientMessage(event.xclient);
+        break;
+    case ButtonPress:
+        if (event.xbutton.button == Button1) {
+            press(ButtonEvent::pointerDown(event.xbutton.x, event.xbutton.y));
+        }
+        break;
+    case MotionNotify:
+        press(ButtonEvent::pointerMove(event.xmotion.x, event.xmotion.y));
+        break;
+    case ButtonRelease:
+        if (event.xbutton.button == Button1) {
+            press(ButtonEvent::pointerUp(event.xbutton.x, event.xbutton.y));
+        }
+        break;
+    case KeyPress:
+        onKeyPress(event.xkey);
+        break;
+    case KeyRelease:
+        onKeyRelease(event.xkey);
+        break;
+    default:
+        break;
+    }
+}
+
+void FormWindow::onExpose(const XExposeEvent& event) {
+    present(event.x, event.y, event.width, event.height);
+    if (event.count == 0) {
+        accessibility_.start(); // after the first paint
+    }
+}
+
+void FormWindow::onDestroyNotify(const XDestroyWindowEvent& event) {
+    if (event.window == id_) {
+        id_ = 0;
+        owner_.onDestroyed();
+    }
+}
+
+void FormWindow::onFocusIn(const XFocusChangeEvent& event) {
+    if (!countsForFocus(event)) {
+        return;
+    }
+    state_.buttonFocused = true;
+    redraw();
+    // The owner first (the main window's activation puts its notes in): a screen reader told
+    // of the focus reads the window as it is then.
+    owner_.onFocusGained();
+    accessibility_.focused(spokenId_);
+}
+
+void FormWindow::onFocusOut(const XFocusChangeEvent& event) {
+    if (!countsForFocus(event)) {
+        return;
+    }
+    // The keys held now are released elsewhere.
+    keysDown_.clear();
+    state_.buttonPressed = button_.handle(*renderer_, ButtonEvent::focusLost()).pressed;
+    state_.buttonFocused = false;
+    redraw();
+    accessibility_.deactivated(spokenId_);
+    owner_.onFocusLost();
+}
+
+void FormWindow::onKeymapNotify(const XKeymapEvent& event) {
+    keysDown_.clear();
+    for (unsigned code = 0; code < 256; ++code) {
+        if ((static_cast<unsigned char>(event.key_vector[code / 8]) >> (code % 8) & 1U) != 0) {
+            keysDown_.insert(code);
+        }
+    }
+}
+
+void FormWindow::onClientMessage(const XClientMessageEvent& event) {
+    if (isCloseRequest(event, atoms_) && owner_.takesInput()) {
+        owner_.onCloseAsked();
+    }
+}
+
+void FormWindow::onKeyPress(const XKeyEvent& event) {
+    const bool repeat = !keysDown_.insert(event.keycode).second;
+    if (!owner_.takesInput()) {
+        return;
+    }
+    const KeySym symbol = keySymbol(event);
+    if ((symbol == XK_F4 && (event.state & Mod1Mask) != 0) ||
+        (symbol == XK_Escape && escapeCloses_)) {
+        if (!repeat) {
+            owner_.onCloseAsked();
+        }
+        return;
+    }
+    press(ButtonEvent::keyDown(buttonKey(symbol), repeat));
+}
+
+void FormWindow::onKeyRelease(const XKeyEvent& event) {
+    keysDown_.erase(event.keycode);
+    press(ButtonEvent::keyUp(buttonKey(keySymbol(event))));
+}
+
+void FormWindow::press(const ButtonEvent& event) {
+    if (!owner_.takesInput()) {
+        return;
+    }
+    const ButtonOutcome outcome = button_.handle(*renderer_, event);
+    if (outcome.pressed != state_.buttonPressed) {
+        state_.buttonPressed = outcome.pressed;
+        redraw();
+    }
+    if (outcome.clicked) {
+        owner_.onClicked();
+    }
+}
+
+void FormWindow::cancelPress() {
+    state_.buttonPressed = button_.handle(*renderer_, ButtonEvent::focusLost()).pressed;
+}
+
+void FormWindow::redraw() {
+    if (state_ != painted_) {
+        renderer_->paint(surface_->canvas(), state_);
+        painted_ = state_;
+    }
+    present(0, 0, width_, height_);
+}
+
+bool FormWindow::setCaption(TextView control, const Text& caption) {
+    const int position = renderer_->find(control);
+    if (position < 0) {
+        return false;
+    }
+    state_.captions[position] = caption;
+    redraw();
+    accessibility_.update(spokenId_, *renderer_, state_);
+    return true;
 }
 
 bool countsForFocus(const XFocusChangeEvent& focus) {
@@ -201,6 +282,10 @@ bool countsForFocus(const XFocusChangeEvent& focus) {
 bool isCloseRequest(const XClientMessageEvent& message, const X11Atoms& atoms) {
     return message.message_type == atoms.wmProtocols &&
            static_cast<Atom>(message.data.l[0]) == atoms.wmDeleteWindow;
+}
+
+void FormWindow::setAvailable(bool available) {
+    accessibility_.setAvailable(spokenId_, available);
 }
 
 } // namespace platform::linux_backend

@@ -2,10 +2,15 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender fontconfig freetype2)
 
+# The one run loop of the Linux back ends (run_loop.h): X11 and Wayland alike link it.
+add_library(pravelon_run_loop STATIC platform/linux/run_loop.cpp)
+target_include_directories(pravelon_run_loop PUBLIC ${PROJECT_SOURCE_DIR})
+
 add_library(pravelon_linux STATIC
   platform/linux/atspi_address.cpp
   platform/linux/atspi_answers.cpp
   platform/linux/atspi_bridge.cpp
+  platform/linux/atspi_events.cpp
   platform/linux/atspi_introspection.cpp
   platform/linux/atspi_keys.cpp
   platform/linux/atspi_objects.cpp
@@ -14,15 +19,15 @@ add_library(pravelon_linux STATIC
   platform/linux/form_window.cpp
   platform/linux/linux_system.cpp
   platform/linux/main_window.cpp
-  platform/linux/message_box_form.cpp
   platform/linux/message_box_window.cpp
   platform/linux/program_pointer.cpp
   platform/linux/window_properties.cpp
   platform/linux/x11_backend.cpp
   platform/linux/x11_connection.cpp
+  platform/linux/x11_events.cpp
   platform/linux/xft_canvas.cpp
   platform/linux/xft_fonts.cpp)
-target_link_libraries(pravelon_linux PUBLIC pravelon_platform PkgConfig::PRAVELON_X11)
+target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_run_loop PkgConfig::PRAVELON_X11)
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)
 target_include_directories(pravelon_linux PRIVATE ${PRAVELON_SD_BUS_INCLUDE})

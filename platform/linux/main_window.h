@@ -1,8 +1,8 @@
-// The program's main window: its event dispatch, one small handler an event, and the state the
-// handlers own (shown, active, held by a message box, asked to close).
+// The program's main window: a FormWindow (form_window.h) and what it decides there, with the
+// state it owns (shown, active, held by a message box, asked to close).
 #pragma once
 
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 #include "platform/linux/atspi_bridge.h"
 #include "platform/linux/drawing.h"
 #include "platform/linux/form_window.h"
@@ -12,7 +12,7 @@
 
 namespace platform::linux_backend {
 
-class MainWindow {
+class MainWindow : private FormWindow::Owner {
   public:
     // Made centred at (left, top) and painted, not yet shown; raises run-time error 7 when the
     // server cannot make it.
@@ -23,7 +23,7 @@ class MainWindow {
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
 
-    Window id() const { return window_->id; }
+    Window id() const { return window_->id(); }
     const FormWindow& window() const { return *window_; }
     bool mapped() const { return mapped_; }
     // The window is gone or the user closed it: the back end lets go of it.
@@ -49,15 +49,16 @@ class MainWindow {
     void activateIfFocused();
 
   private:
-    void onExpose(const XExposeEvent& event);
-    void onMapNotify();
-    void onUnmapNotify();
-    void onDestroyNotify(const XDestroyWindowEvent& event);
-    void onFocusIn(const XFocusChangeEvent& event);
-    void onFocusOut(const XFocusChangeEvent& event);
-    void onClientMessage(const XClientMessageEvent& event);
-    // The button's input, while no box holds it.
-    void onInput(ButtonInput input);
+    bool takesInput() const override { return boxesOpen_ == 0; }
+    void onClicked() override;
+    void onCloseAsked() override { closed_ = true; }
+    void onDestroyed() override { closed_ = true; }
+    void onMapped() override;
+    void onUnmapped() override { mapped_ = false; }
+    // From another program or from the program's own message box alike; while the box is up,
+    // its closing makes the activation (activateIfFocused).
+    void onFocusGained() override { activate(); }
+    void onFocusLost() override { active_ = false; }
 
     // The window becomes the active one: the program's activation handler runs, unless the
     // window is already active or a message box holds the input.
@@ -65,9 +66,7 @@ class MainWindow {
     void requestActivation() const;
 
     const X11Connection& x_;
-    AtspiBridge& accessibility_;
     std::unique_ptr<FormWindow> window_;
-    Window spokenId_ = 0; // the window screen readers were told of
     bool mapped_ = false;
     bool everMapped_ = false;
     bool active_ = false; // the window holds the keyboard focus as the program's active window

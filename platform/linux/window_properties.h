@@ -3,8 +3,8 @@
 // and icon.
 #pragma once
 
-#include "platform/drawing/form.h"
 #include "platform/drawing/picture_cache.h"
+#include "platform/form.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/runtime/text.h"
 

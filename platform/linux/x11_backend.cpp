@@ -2,17 +2,20 @@
 
 #include "platform/drawing/renderer.h"
 #include "platform/linux/atspi_bridge.h"
+#include "platform/linux/atspi_events.h"
 #include "platform/linux/drawing.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/main_window.h"
 #include "platform/linux/message_box_window.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_events.h"
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include <X11/XKBlib.h>
 
@@ -34,24 +37,6 @@ void writeBoxToStandardError(const Text& text, const Text& title) {
     std::fflush(stderr);
 }
 
-// Hands the event to the main window if it is for it, and lets go of the window once it is
-// closed; the root window's property changes go to the accessibility bridge. Events for no window
-// of the program's are dropped.
-void dispatch(std::unique_ptr<MainWindow>& main, AtspiBridge& accessibility, const XEvent& event) {
-    if (event.type == PropertyNotify) {
-        accessibility.rootPropertyChanged(event.xproperty);
-    }
-    if (!main || event.xany.window != main->id()) {
-        return;
-    }
-    main->handle(event);
-    if (main && main->closed()) {
-        Display* display = event.xany.display;
-        main.reset();
-        XFlush(display);
-    }
-}
-
 } // namespace
 
 X11Backend::X11Backend() : x_(std::make_unique<X11Connection>()) {}
@@ -65,6 +50,10 @@ void X11Backend::closeDisplay() {
         return;
     }
     main_.reset();
+    loop_.remove(*accessibilityEvents_);
+    loop_.remove(*events_);
+    accessibilityEvents_.reset();
+    events_.reset();
     accessibility_.reset();
     drawing_.reset();
     x_->close();
@@ -93,8 +82,30 @@ bool X11Backend::connect() {
     accessibility_ = std::make_unique<AtspiBridge>(
         x_->display, x_->root,
         [this](const std::function<void(Canvas&)>& work) { drawing_->measure(work); });
+    events_ = std::make_unique<X11EventSource>(x_->display);
+    events_->routeOthers([this](const XEvent& event) {
+        if (event.type == PropertyNotify) {
+            accessibility_->rootPropertyChanged(event.xproperty);
+        }
+    });
+    // Keys go by the screen reader first; those it lets pass come back to their window.
+    events_->holdKeysWith([this](const XEvent& key) { return accessibility_->holdKey(key); });
+    accessibility_->passKeysTo([this](const XEvent& key) { events_->deliverHeld(key); });
+    accessibilityEvents_ = std::make_unique<AtspiEventSource>(*accessibility_);
+    loop_.add(*events_);
+    loop_.add(*accessibilityEvents_);
     XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
     return true;
+}
+
+bool X11Backend::runLoop(const std::function<bool()>& finished,
+                         std::optional<LoopClock::time_point> until) {
+    try {
+        return loop_.run(finished, until);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "pravelon: attesa degli eventi fallita (%s)\n", failure.what());
+    }
+    X11Backend::terminate(ExitStatus::EndedByError);
 }
 
 std::string X11Backend::noDisplayMessage() const {
@@ -121,12 +132,13 @@ void X11Backend::messageBox(const Text& text, std::int32_t style, const Text& ti
     applyPointer(true);
     bool boxWasActive = false;
     try {
-        MessageBoxWindow box(*x_, *drawing_, *accessibility_, text, style, title,
+        MessageBoxWindow box(*x_, *drawing_, *accessibility_, *events_, text, style, title,
                              main_ ? &main_->window() : nullptr, main_ && main_->mapped());
         if (main_) {
             main_->boxOpened();
         }
-        box.run([this](const XEvent& event) { dispatch(main_, *accessibility_, event); });
+        box.show();
+        runLoop([&box] { return box.answered(); });
         boxWasActive = box.wasActive();
     } catch (const RuntimeError&) {
         // No box can be made (no font to write it in, or the server refused its window): the
@@ -189,6 +201,15 @@ void X11Backend::loadForm(const FormDescription& form) {
     const int top = (x_->screenHeight() - measure.clientHeight()) / 2;
     main_ = std::make_unique<MainWindow>(*x_, *drawing_, *accessibility_, form, std::max(0, left),
                                          std::max(0, top));
+    // Once the window is closed, the back end lets go of it.
+    events_->route(main_->id(), [this](const XEvent& event) {
+        main_->handle(event);
+        if (main_->closed()) {
+            events_->unroute(event.xany.window);
+            main_.reset();
+            XFlush(x_->display);
+        }
+    });
     mainLoaded_ = true;
     applyPointer();
 }
@@ -207,19 +228,8 @@ void X11Backend::showForm() {
     }
     main_->map();
     // Until the window shows, so that the repaint that follows is seen.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(MapWaitMilliseconds);
-    while (main_ && !main_->mapped()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0 || !x_->waitForEvent(static_cast<int>(left))) {
-            break;
-        }
-        XEvent event{};
-        XNextEvent(x_->display, &event);
-        dispatch(main_, *accessibility_, event);
-    }
+    runLoop([this] { return !main_ || main_->mapped(); },
+            LoopClock::now() + std::chrono::milliseconds(MapWaitMilliseconds));
 }
 
 void X11Backend::repaintForm() {
@@ -240,12 +250,7 @@ bool X11Backend::anyWindowOpen() const {
 
 void X11Backend::runEventLoop() {
     applyPointer(true);
-    while (main_) {
-        XEvent event{};
-        if (accessibility_->nextEvent(event)) {
-            dispatch(main_, *accessibility_, event);
-        }
-    }
+    runLoop([this] { return !main_; });
 }
 
 void X11Backend::terminate(ExitStatus status) {

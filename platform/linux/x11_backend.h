@@ -1,20 +1,24 @@
 // The Linux back end: Xlib and Xft, no toolkit.
 //
 // Who owns what: this object owns the connection (x11_connection.h), the drawing layer
-// (drawing.h: fonts, pictures, the pointer, the windows' off-screen surfaces) and the main window
-// while it is open (main_window.h: its events, its focus and activation). A message box
-// (message_box_window.h) lives while messageBox() runs and owns its own event loop; events for
-// the main window meanwhile go to it, which ignores its input until the box closes. Both windows
-// are a FormWindow (form_window.h): painted by the form renderer, with one button.
+// (drawing.h: fonts, pictures, the pointer, the windows' off-screen surfaces), the run loop
+// (run_loop.h) with its two sources, the X connection (x11_events.h) and the screen readers' buses
+// (atspi_events.h), and the main window while it is open (main_window.h: its events, its focus
+// and activation). A message box (message_box_window.h) lives while messageBox() runs, which
+// enters the same loop again until the box is answered; events for the main window meanwhile go
+// to it, which ignores its input until the box closes. Both windows are a FormWindow
+// (form_window.h): painted by the form renderer, with one button.
 //
 // Contract: connect() before installing it; without a display the program reports it on
 // standard error (noDisplayMessage) and ends before loading any window, and a message box is
 // written to standard error instead.
 #pragma once
 
+#include "platform/linux/run_loop.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/regional_dates.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +29,8 @@ struct X11Connection;
 class Drawing;
 class MainWindow;
 class AtspiBridge;
+class AtspiEventSource;
+class X11EventSource;
 
 class X11Backend : public Backend {
   public:
@@ -63,11 +69,17 @@ class X11Backend : public Backend {
     // The pointer last set, on the main window; waiting, before the program waits for events.
     void applyPointer(bool waiting = false);
     void closeDisplay();
+    // The loop until `finished`, or until `until` passes; a wait that fails ends the program.
+    bool runLoop(const std::function<bool()>& finished,
+                 std::optional<LoopClock::time_point> until = std::nullopt);
 
     std::unique_ptr<X11Connection> x_;
     std::unique_ptr<Drawing> drawing_;
     // What screen readers are told; asleep until the first paint (atspi_bridge.h).
     std::unique_ptr<AtspiBridge> accessibility_;
+    RunLoop loop_;
+    std::unique_ptr<X11EventSource> events_;
+    std::unique_ptr<AtspiEventSource> accessibilityEvents_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
     std::optional<ShortDateForm> dateForm_;

@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include <poll.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
@@ -175,14 +173,6 @@ bool X11Connection::windowManagerRunning() const {
     };
     const Window check = supportingWindow(root);
     return check != 0 && supportingWindow(check) == check;
-}
-
-bool X11Connection::waitForEvent(int milliseconds) const {
-    if (XPending(display) > 0) {
-        return true;
-    }
-    pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-    return ::poll(&descriptor, 1, milliseconds) > 0 && XPending(display) > 0;
 }
 
 } // namespace platform::linux_backend

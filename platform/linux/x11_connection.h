@@ -67,8 +67,6 @@ struct X11Connection {
     int screenHeight() const { return DisplayHeight(display, screen); }
     // Whether an EWMH window manager runs (it then gives the focus and draws the frame).
     bool windowManagerRunning() const;
-    // Whether an event is queued or arrives within the time.
-    bool waitForEvent(int milliseconds) const;
 
   private:
     int readDpi() const;

@@ -21,7 +21,7 @@
 #error "the program's modules use runtime.h, never the back end"
 #endif
 
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/error_state.h"
 #include "platform/runtime/exit_status.h"

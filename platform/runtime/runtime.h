@@ -2,7 +2,7 @@
 // (backend.h), which the program itself never sees.
 #pragma once
 
-#include "platform/drawing/form.h"
+#include "platform/form.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/error_state.h"
 #include "platform/runtime/exit_status.h"

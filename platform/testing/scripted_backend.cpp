@@ -69,6 +69,17 @@ void ScriptedBackend::clickButton() {
     }
 }
 
+bool ScriptedBackend::buttonInput(const ButtonEvent& event) {
+    if (!renderer_) {
+        return false;
+    }
+    const ButtonOutcome outcome = button_.handle(*renderer_, event);
+    if (outcome.clicked) {
+        clickButton();
+    }
+    return outcome.pressed;
+}
+
 void ScriptedBackend::closeWindow() {
     closed_ = true;
     visible_ = false;
@@ -121,6 +132,8 @@ std::uint32_t ScriptedBackend::windowsDirectoryA(char* buffer, std::uint32_t siz
 void ScriptedBackend::loadForm(const FormDescription& form) {
     consume(operationFailures_, static_cast<int>(Operation::LoadForm));
     form_ = &form;
+    renderer_ = std::make_unique<FormRenderer>(form, 96);
+    button_ = ButtonBehaviour(renderer_->find(form.clickControl));
     record({Event::Kind::Load, Text(form.name), {}, 0});
 }
 

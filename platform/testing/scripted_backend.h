@@ -2,12 +2,15 @@
 // system and can make any operation, or any protected step, fail with any error number.
 #pragma once
 
+#include "platform/drawing/button_behaviour.h"
+#include "platform/drawing/renderer.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/regional_dates.h"
 #include "platform/runtime/run_observer.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +92,10 @@ class ScriptedBackend : public Backend, public RunObserver {
     void activate();
     void clickButton();
     void closeWindow();
+    // Pointer, key and focus input on the loaded window, laid out at 96 DPI, through the button's
+    // behaviour as the real back ends use it: a click runs the click handler. Returns the
+    // button's look.
+    bool buttonInput(const ButtonEvent& event);
 
     void beep() override;
     void messageBox(const Text& text, std::int32_t style, const Text& title) override;
@@ -127,6 +134,8 @@ class ScriptedBackend : public Backend, public RunObserver {
     std::vector<Event> events_;
     std::map<Text, Text> captions_;
     const FormDescription* form_ = nullptr;
+    std::unique_ptr<FormRenderer> renderer_; // lays the window out for the button's input
+    ButtonBehaviour button_;
     bool visible_ = false;
     bool closed_ = false;
     std::int16_t pointer_ = 0;

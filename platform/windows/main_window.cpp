@@ -58,6 +58,9 @@ MainWindow::MainWindow(HINSTANCE instance, const FormDescription& form) : form_(
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
     layOut(dpiOfWindow(window_));
+    // The button's place in the table is the same at every DPI: a press goes on through a
+    // change of DPI.
+    button_ = ButtonBehaviour(renderer_->find(form_.clickControl));
     fitToClientArea(nullptr);
 }
 
@@ -76,7 +79,6 @@ void MainWindow::layOut(int dpi) {
         std::make_unique<FormRenderer>(form_, dpi, [this](ImageId id, int width, int height) {
             return pictures_.get(id, width, height);
         });
-    button_ = renderer_->find(form_.clickControl);
     canvas_.resize(renderer_->clientWidth(), renderer_->clientHeight());
     invalidate();
 }

@@ -3,9 +3,10 @@
 // driven here by the mouse and by the keyboard (it holds the focus whenever the window does).
 #pragma once
 
-#include "platform/drawing/form.h"
+#include "platform/drawing/button_behaviour.h"
 #include "platform/drawing/picture_cache.h"
 #include "platform/drawing/renderer.h"
+#include "platform/form.h"
 #include "platform/windows/accessible.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"
@@ -26,6 +27,8 @@ class MainWindow {
 
     HWND handle() const { return window_; }
     bool open() const { return window_ != nullptr; }
+    // The look the button has now.
+    bool buttonPressed() const { return state_.buttonPressed; }
 
     void show();
     void repaint();
@@ -42,13 +45,16 @@ class MainWindow {
     // Painting (main_window_paint.cpp).
     LRESULT onEraseBackground();
     void onPaint();
+    void onPrintClient(HDC target);
+    // Paints the off-screen bitmap if something changed since.
+    void paintOffScreen();
 
     // The button, driven by the mouse, the keyboard and the focus (main_window_button.cpp). The
     // window's focus is the button's: its focus mark shows while the window has it.
     void onLButtonDown(int x, int y);
     void onMouseMove(int x, int y);
     void onLButtonUp(int x, int y);
-    void onCaptureChanged();
+    void onCaptureChanged(HWND capture);
     void onKeyDown(WPARAM key, LPARAM flags);
     void onKeyUp(WPARAM key);
     void onSetFocus();
@@ -71,6 +77,9 @@ class MainWindow {
 
     void layOut(int dpi);
     void fitToClientArea(const POINT* topLeft);
+    // The input handed to the button's behaviour: its look drawn, the pointer captured while it
+    // holds a press, a click run.
+    void press(const ButtonEvent& event);
     void setPressed(bool pressed);
     void setFocusMark(bool shown);
     void invalidate();
@@ -86,10 +95,8 @@ class MainWindow {
     std::unique_ptr<FormRenderer> renderer_;
     RenderState state_;
     std::unique_ptr<WindowAccessibility> accessibility_;
-    int button_ = -1;       // the control whose activation runs the click handler
-    bool dirty_ = true;     // the off-screen bitmap must be painted again
-    bool tracking_ = false; // the mouse went down on the button and is held
-    bool spaceDown_ = false;
+    ButtonBehaviour button_; // the control whose activation runs the click handler
+    bool dirty_ = true;      // the off-screen bitmap must be painted again
     bool ending_ = false;
 };
 

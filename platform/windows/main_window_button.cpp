@@ -1,62 +1,53 @@
-// The window's one button, drawn by the renderer: pressed and released over it with the mouse,
-// or with Space or Enter while the window has the focus (the button always holds it), it runs
-// the form's click handler.
+// The window's one button, drawn by the renderer: the mouse, the keys and the focus are handed to
+// its portable behaviour (platform/drawing/button_behaviour.h), which decides its look and its
+// clicks; a click runs the form's click handler. The window's focus is the button's.
 #include "platform/windows/main_window.h"
 
 #include "platform/runtime/runtime.h"
 
 namespace platform::windows {
 
-void MainWindow::onLButtonDown(int x, int y) {
-    if (renderer_ && button_ >= 0 && renderer_->buttonAt(x, y) == button_) {
-        SetCapture(window_);
-        tracking_ = true;
-        setPressed(true);
+namespace {
+
+ButtonKey buttonKey(WPARAM key) {
+    switch (key) {
+    case VK_SPACE:
+        return ButtonKey::Space;
+    case VK_RETURN:
+        return ButtonKey::Enter;
+    default:
+        return ButtonKey::Other;
     }
+}
+
+} // namespace
+
+void MainWindow::onLButtonDown(int x, int y) {
+    press(ButtonEvent::pointerDown(x, y));
 }
 
 void MainWindow::onMouseMove(int x, int y) {
-    if (tracking_) {
-        setPressed(renderer_->buttonAt(x, y) == button_);
-    }
+    press(ButtonEvent::pointerMove(x, y));
 }
 
 void MainWindow::onLButtonUp(int x, int y) {
-    if (!tracking_) {
-        return;
-    }
-    tracking_ = false;
-    ReleaseCapture();
-    setPressed(false);
-    // Pressed and released over the button.
-    if (renderer_->buttonAt(x, y) == button_) {
-        click();
-    }
+    press(ButtonEvent::pointerUp(x, y));
 }
 
-void MainWindow::onCaptureChanged() {
-    if (tracking_) {
-        tracking_ = false;
-        setPressed(false);
+void MainWindow::onCaptureChanged(HWND capture) {
+    // Another window took the pointer: the press ends, as when the focus goes.
+    if (capture != window_ && button_.holdsPointer()) {
+        press(ButtonEvent::focusLost());
     }
 }
 
 void MainWindow::onKeyDown(WPARAM key, LPARAM flags) {
-    const bool repeated = (flags & (1L << 30)) != 0;
-    if (key == VK_SPACE && !repeated) {
-        spaceDown_ = true;
-        setPressed(true);
-    } else if (key == VK_RETURN && !repeated) {
-        click();
-    }
+    const bool repeated = (flags & (1L << 30)) != 0; // the key was already down
+    press(ButtonEvent::keyDown(buttonKey(key), repeated));
 }
 
 void MainWindow::onKeyUp(WPARAM key) {
-    if (key == VK_SPACE && spaceDown_) {
-        spaceDown_ = false;
-        setPressed(false);
-        click();
-    }
+    press(ButtonEvent::keyUp(buttonKey(key)));
 }
 
 void MainWindow::onSetFocus() {
@@ -65,13 +56,26 @@ void MainWindow::onSetFocus() {
 }
 
 void MainWindow::onKillFocus() {
-    spaceDown_ = false;
-    if (tracking_) {
-        tracking_ = false;
+    press(ButtonEvent::focusLost());
+    setFocusMark(false);
+}
+
+void MainWindow::press(const ButtonEvent& event) {
+    if (!renderer_) {
+        return;
+    }
+    const bool held = button_.holdsPointer();
+    const ButtonOutcome outcome = button_.handle(*renderer_, event);
+    // The pointer is the window's while a press by it lasts, wherever it goes.
+    if (!held && button_.holdsPointer()) {
+        SetCapture(window_);
+    } else if (held && !button_.holdsPointer() && GetCapture() == window_) {
         ReleaseCapture();
     }
-    setPressed(false);
-    setFocusMark(false);
+    setPressed(outcome.pressed);
+    if (outcome.clicked) {
+        click();
+    }
 }
 
 void MainWindow::setPressed(bool pressed) {

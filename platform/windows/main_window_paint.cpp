@@ -1,5 +1,6 @@
 // The main window's painting: the renderer paints the off-screen bitmap when something changed,
-// and each paint copies the part asked for to the screen.
+// and each paint copies the part asked for to the screen; a copy asked for into another device
+// context (WM_PRINTCLIENT) is made from the same bitmap.
 #include "platform/windows/main_window.h"
 
 namespace platform::windows {
@@ -8,18 +9,30 @@ LRESULT MainWindow::onEraseBackground() {
     return 1; // the paint covers every pixel
 }
 
-void MainWindow::onPaint() {
-    PAINTSTRUCT paint{};
-    const HDC screen = BeginPaint(window_, &paint);
+void MainWindow::paintOffScreen() {
     if (dirty_ && renderer_) {
         renderer_->paint(canvas_, state_);
         GdiFlush();
         dirty_ = false;
     }
+}
+
+void MainWindow::onPaint() {
+    PAINTSTRUCT paint{};
+    const HDC screen = BeginPaint(window_, &paint);
+    paintOffScreen();
     const RECT& area = paint.rcPaint;
     BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top,
            canvas_.dc(), area.left, area.top, SRCCOPY);
     EndPaint(window_, &paint);
+}
+
+void MainWindow::onPrintClient(HDC target) {
+    paintOffScreen();
+    if (renderer_) {
+        BitBlt(target, 0, 0, renderer_->clientWidth(), renderer_->clientHeight(), canvas_.dc(), 0,
+               0, SRCCOPY);
+    }
 }
 
 } // namespace platform::windows

@@ -27,8 +27,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         onPaint();
         return 0;
+    case WM_PRINTCLIENT:
+        onPrintClient(reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
         onLButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_MOUSEMOVE:
@@ -38,7 +40,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         onLButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_CAPTURECHANGED:
-        onCaptureChanged();
+        onCaptureChanged(reinterpret_cast<HWND>(lParam));
         return 0;
     case WM_KEYDOWN:
         onKeyDown(wParam, lParam);

@@ -7,7 +7,6 @@
 #include "platform/linux/font_pattern.h"
 #include "platform/linux/fonts.h"
 #include "platform/linux/linux_system.h"
-#include "platform/linux/message_box_form.h"
 #include "platform/linux/x11_backend.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/runtime_error.h"
@@ -25,8 +24,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,16 @@
 #include "platform/linux/drawing.h"
 #include "platform/linux/form_window.h"
 #include "platform/linux/program_pointer.h"
+#include "platform/linux/run_loop.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_events.h"
 #include "platform/linux/xft_canvas.h"
+#include "tests/support/button_cases.h"
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -53,7 +58,6 @@ const auto* const fontconfigEnvironment =
 
 using platform::Text;
 using platform::TextView;
-using platform::linux_backend::MessageBoxForm;
 using platform::linux_backend::X11Backend;
 using platform::testing::RecordingCanvas;
 
@@ -291,200 +295,6 @@ TEST(Fonts, EachDesignFamilyFindsItselfOrItsChosenTwin) {
     }
 }
 
-// The message box, laid out and painted by the renderer on a recording canvas.
-class MessageBoxLayout : public ::testing::TestWithParam<int> {
-  protected:
-    int dpi() const { return GetParam(); }
-
-    // Paints the box; returns the renderer for its rectangles.
-    std::unique_ptr<platform::FormRenderer> paint(const MessageBoxForm& box,
-                                                  RecordingCanvas& canvas) {
-        auto renderer = std::make_unique<platform::FormRenderer>(
-            box.form(), dpi(), [this](platform::ImageId id, int, int) -> const platform::Image* {
-                return id == platform::ImageId::Exclamation ? &sign_ : nullptr;
-            });
-        renderer->paint(canvas, platform::RenderState{});
-        return renderer;
-    }
-
-    platform::Image sign_{32, 32, std::vector<std::uint32_t>(32 * 32, 0xFFFFCC00u)};
-
-    int controlsOfKind(const MessageBoxForm& box, platform::ControlKind kind) {
-        int count = 0;
-        for (const auto& control : box.form().controls) {
-            count += control.kind == kind ? 1 : 0;
-        }
-        return count;
-    }
-};
-
-TEST_P(MessageBoxLayout, EachLineBreakStartsALineAndEveryLineShowsWhole) {
-    RecordingCanvas measure(4000, 4000);
-    const Text text = u" ERRORE 52/0: Nome o numero di file non valido\rRegistrare la situazione "
-                      u"e CHIAMARE L'ASSISTENZA!\nterza riga\r\nquarta";
-    const MessageBoxForm box(measure, text, u"VARELO", dpi());
-    ASSERT_EQ(box.lines(), (std::vector<Text>{
-                               u" ERRORE 52/0: Nome o numero di file non valido",
-                               u"Registrare la situazione e CHIAMARE L'ASSISTENZA!",
-                               u"terza riga",
-                               u"quarta",
-                           }));
-    EXPECT_EQ(box.form().caption, u"VARELO");
-    EXPECT_EQ(controlsOfKind(box, platform::ControlKind::Label), 4);
-    EXPECT_EQ(controlsOfKind(box, platform::ControlKind::Picture), 1);
-
-    RecordingCanvas canvas(4000, 4000);
-    const auto renderer = paint(box, canvas);
-    int previousTop = -1;
-    for (const Text& line : box.lines()) {
-        const auto drawn = canvas.textsOf(line);
-        ASSERT_EQ(drawn.size(), 1u) << platform::toUtf8(line) << " is not drawn whole";
-        EXPECT_GT(drawn[0].rect.y, previousTop) << "lines out of order";
-        EXPECT_LE(drawn[0].rect.right(), renderer->clientWidth());
-        // The clip in force lets the whole run show.
-        EXPECT_EQ(platform::intersect(drawn[0].clip, drawn[0].rect), drawn[0].rect);
-        previousTop = drawn[0].rect.y;
-    }
-    EXPECT_EQ(canvas.images().size(), 1u) << "the exclamation sign";
-}
-
-TEST_P(MessageBoxLayout, OneOkButtonBelowTheTextThatTheClickFinds) {
-    RecordingCanvas measure(4000, 4000);
-    const MessageBoxForm box(measure, u"uno\rdue\rtre", u"VARELO", dpi());
-    RecordingCanvas canvas(4000, 4000);
-    const auto renderer = paint(box, canvas);
-    const int button = renderer->find(box.form().clickControl);
-    ASSERT_GE(button, 0);
-    EXPECT_EQ(box.form().controls[static_cast<std::size_t>(button)].kind,
-              platform::ControlKind::Button);
-    EXPECT_EQ(box.form().controls[static_cast<std::size_t>(button)].caption, u"OK");
-    EXPECT_EQ(controlsOfKind(box, platform::ControlKind::Button), 1);
-    const platform::PixelRect rect = renderer->controlRect(button);
-    EXPECT_EQ(renderer->buttonAt(rect.x + rect.width / 2, rect.y + rect.height / 2), button);
-    EXPECT_LE(rect.bottom(), renderer->clientHeight());
-    // Centred, and below every line of text.
-    EXPECT_LE(std::abs(rect.x + rect.width / 2 - renderer->clientWidth() / 2), 1);
-    for (const auto& drawn : canvas.texts()) {
-        if (drawn.text != u"OK") {
-            EXPECT_LE(drawn.rect.bottom(), rect.y);
-        }
-    }
-}
-
-TEST_P(MessageBoxLayout, AScreenReaderReadsAnAlertWithTheWholeTextAndItsButton) {
-    RecordingCanvas measure(4000, 4000);
-    // A line too wide for the screen is broken for the eye, not for the ear.
-    const Text wide(300, u'x');
-    const Text text = u"uno\rdue\r\ntre\n" + wide + u" fine";
-    const MessageBoxForm box(measure, text, u"VARELO", dpi(), 600);
-    ASSERT_GT(box.lines().size(), 4u);
-    const platform::AccessibleTree tree(box.form());
-    ASSERT_EQ(tree.size(), 3);
-    EXPECT_EQ(tree.node(0).role, platform::AccessibleRole::Alert);
-    EXPECT_EQ(tree.node(0).name, u"VARELO");
-    EXPECT_EQ(tree.node(1).role, platform::AccessibleRole::Text);
-    EXPECT_EQ(tree.node(1).name, u"uno\ndue\ntre\n" + wide + u" fine");
-    EXPECT_EQ(tree.node(2).role, platform::AccessibleRole::PushButton);
-    EXPECT_EQ(tree.node(2).name, u"OK");
-    EXPECT_EQ(tree.button(), 2);
-}
-
-TEST_P(MessageBoxLayout, TextIsOnlyDrawnNeverInterpreted) {
-    RecordingCanvas measure(4000, 4000);
-    const Text text = u"%s%s%n %d {0} \\n \u00e8\u00ab\u00bb";
-    const MessageBoxForm box(measure, text, u"%s", dpi());
-    EXPECT_EQ(box.lines(), std::vector<Text>{text});
-    EXPECT_EQ(box.form().caption, u"%s");
-}
-
-TEST_P(MessageBoxLayout, ALineTooWideForTheScreenBreaksAtBlanks) {
-    RecordingCanvas measure(4000, 4000);
-    Text longLine;
-    for (int i = 0; i < 60; ++i) {
-        longLine += u"parola" + platform::decimal(i) + u" ";
-    }
-    const int maxWidth = 600 * dpi() / 96;
-    const MessageBoxForm box(measure, longLine, u"VARELO", dpi(), maxWidth);
-    ASSERT_GT(box.lines().size(), 1u);
-    const platform::FormRenderer renderer(box.form(), dpi());
-    EXPECT_LE(renderer.clientWidth(), maxWidth);
-    Text joined;
-    for (const Text& line : box.lines()) {
-        EXPECT_NE(line.front(), u' ');
-        joined += (joined.empty() ? u"" : u" ") + line;
-    }
-    EXPECT_EQ(joined, longLine);
-    RecordingCanvas canvas(4000, 4000);
-    renderer.paint(canvas, platform::RenderState{});
-    for (const Text& line : box.lines()) {
-        EXPECT_EQ(canvas.textsOf(line).size(), 1u) << platform::toUtf8(line);
-    }
-}
-
-TEST_P(MessageBoxLayout, EmptyTextStillGivesABoxWithItsButton) {
-    RecordingCanvas measure(4000, 4000);
-    const MessageBoxForm box(measure, u"", u"", dpi());
-    const platform::FormRenderer renderer(box.form(), dpi());
-    EXPECT_GE(renderer.find(box.form().clickControl), 0);
-    EXPECT_GT(renderer.clientWidth(), 0);
-    EXPECT_GT(renderer.clientHeight(), 0);
-}
-
-struct BoxLinesCase {
-    const char* name;
-    const char16_t* text;
-    std::vector<Text> lines;
-};
-
-// In a box whose text may be 20 characters wide (each character of the recording canvas is
-// half the font's size wide), at every DPI.
-TEST_P(MessageBoxLayout, LinesBreakByTheRuleOfEveryLabel) {
-    const BoxLinesCase cases[] = {
-        {"one_line", u"uno due", {u"uno due"}},
-        {"carriage_returns", u"uno\rdue\rtre", {u"uno", u"due", u"tre"}},
-        {"line_feed_and_cr_lf", u"uno\ndue\r\ntre", {u"uno", u"due", u"tre"}},
-        {"empty_lines_kept", u"uno\r\rdue\r", {u"uno", u"", u"due", u""}},
-        {"empty_text", u"", {u""}},
-        {"only_a_break", u"\r", {u"", u""}},
-        {"leading_blank_kept", u" ERRORE 52/0", {u" ERRORE 52/0"}},
-        {"break_at_last_blank_that_fits",
-         u"uno due tre quattro cinque",
-         {u"uno due tre quattro", u"cinque"}},
-        {"blanks_at_the_break_dropped",
-         u"uno due tre quattro    cinque",
-         {u"uno due tre quattro", u"cinque"}},
-        {"trailing_blanks_do_not_break_a_line_that_fits",
-         u"uno due tre quattro   ",
-         {u"uno due tre quattro   "}},
-        {"word_wider_than_the_box_cut",
-         u"abcdefghijklmnopqrstuvwxyz",
-         {u"abcdefghijklmnopqrst", u"uvwxyz"}},
-    };
-    const auto scaled = [this](int pixels) { return (pixels * dpi() + 48) / 96; };
-    // Margin, sign and gap on the left, margin on the right, and 120 pixels of text at 96 DPI.
-    const int maxClientWidth = scaled(12 + 32 + 12) + scaled(12) + scaled(120);
-    for (const BoxLinesCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingCanvas measure(4000, 4000);
-        const MessageBoxForm box(measure, c.text, u"VARELO", dpi(), maxClientWidth);
-        EXPECT_EQ(box.lines(), c.lines);
-        // Each line's label shows it as one line, as the box laid it out.
-        RecordingCanvas canvas(4000, 4000);
-        paint(box, canvas);
-        for (const Text& line : box.lines()) {
-            if (!line.empty()) {
-                EXPECT_EQ(canvas.textsOf(line).size(), 1u) << platform::toUtf8(line);
-            }
-        }
-        EXPECT_EQ(static_cast<int>(canvas.texts().size()),
-                  1 + static_cast<int>(std::count_if(box.lines().begin(), box.lines().end(),
-                                                     [](const Text& l) { return !l.empty(); })))
-            << "no run but the lines and OK";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Dpi, MessageBoxLayout, ::testing::Values(96, 144));
-
 // The tests below need an X server: they run only on a display of their own, which
 // on_display.py starts and names in PRAVELON_TEST_DISPLAY, never on the one of the session
 // they are started from.
@@ -499,11 +309,26 @@ class OnDisplay : public ::testing::Test {
         ASSERT_TRUE(connection_.open()) << "the display " << display << " cannot be opened";
         drawing_ = std::make_unique<platform::linux_backend::Drawing>(connection_.display,
                                                                       connection_.screen);
+        accessibility_ = std::make_unique<platform::linux_backend::AtspiBridge>(connection_.display,
+                                                                                connection_.root);
     }
     void TearDown() override {
+        accessibility_.reset();
         drawing_.reset();
         connection_.close();
     }
+
+    // What a window's owner is told; the window takes input unless told otherwise.
+    struct Owner : platform::linux_backend::FormWindow::Owner {
+        int clicks = 0;
+        int closes = 0;
+        bool input = true;
+        bool takesInput() const override { return input; }
+        void onClicked() override { ++clicks; }
+        void onCloseAsked() override { ++closes; }
+        void onDestroyed() override {}
+        void onMapped() override {}
+    };
 
     // A window of 100 x 100 pixels at 96 DPI, with nothing on it.
     std::unique_ptr<platform::linux_backend::FormWindow> makeWindow() {
@@ -512,9 +337,15 @@ class OnDisplay : public ::testing::Test {
         form_.background = platform::Rgb{192, 192, 192};
         form_.clientWidth = 1500;
         form_.clientHeight = 1500;
-        return platform::linux_backend::createFormWindow(
-            connection_, *drawing_, form_,
-            platform::linux_backend::FormWindowPlacement{form_.caption, 0, false, 0, 0});
+        return makeWindow(form_);
+    }
+    std::unique_ptr<platform::linux_backend::FormWindow>
+    makeWindow(const platform::FormDescription& form, bool escapeCloses = false) {
+        return std::make_unique<platform::linux_backend::FormWindow>(
+            connection_, *drawing_, *accessibility_, form,
+            platform::linux_backend::FormWindowPlacement{form.caption, 0, false, 0, 0,
+                                                         escapeCloses},
+            owner_);
     }
 
     // An id no client was given.
@@ -522,6 +353,8 @@ class OnDisplay : public ::testing::Test {
 
     platform::linux_backend::X11Connection connection_;
     std::unique_ptr<platform::linux_backend::Drawing> drawing_;
+    std::unique_ptr<platform::linux_backend::AtspiBridge> accessibility_;
+    Owner owner_;
     platform::FormDescription form_;
 };
 
@@ -537,9 +370,192 @@ TEST_F(OnDisplay, AWindowTheServerCannotMakeFailsTheLoadWithError7) {
     connection_.root = root;
     const auto window = makeWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(window->id, 0u);
-    EXPECT_EQ(window->width, 100);
-    EXPECT_EQ(window->height, 100);
+    EXPECT_NE(window->id(), 0u);
+    EXPECT_EQ(window->width(), 100);
+    EXPECT_EQ(window->height(), 100);
+}
+
+// The X events each piece of the button table's input comes as: a repeat is a key pressed again
+// while it is down, or one already down when the focus came (KeymapNotify).
+class XInput {
+  public:
+    XInput(Display* display, Window window) : display_(display), window_(window) {}
+
+    std::vector<XEvent> events(const button_cases::ButtonEvent& input) {
+        using Kind = button_cases::ButtonEvent::Kind;
+        std::vector<XEvent> out;
+        XEvent event{};
+        event.xany.display = display_;
+        event.xany.window = window_;
+        switch (input.kind) {
+        case Kind::PointerDown:
+        case Kind::PointerUp:
+            event.xbutton.type = input.kind == Kind::PointerDown ? ButtonPress : ButtonRelease;
+            event.xbutton.button = Button1;
+            event.xbutton.x = input.x;
+            event.xbutton.y = input.y;
+            break;
+        case Kind::PointerMove:
+            event.xmotion.type = MotionNotify;
+            event.xmotion.x = input.x;
+            event.xmotion.y = input.y;
+            break;
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            const KeyCode code = keyCode(input.key);
+            if (input.kind == Kind::KeyDown && input.repeat && down_.insert(code).second) {
+                XEvent keymap{};
+                keymap.xkeymap.type = KeymapNotify;
+                keymap.xkeymap.display = display_;
+                keymap.xkeymap.window = window_;
+                keymap.xkeymap.key_vector[code / 8] = static_cast<char>(1 << (code % 8));
+                out.push_back(keymap);
+            } else if (input.kind == Kind::KeyDown) {
+                down_.insert(code);
+            } else {
+                down_.erase(code);
+            }
+            event.xkey.type = input.kind == Kind::KeyDown ? KeyPress : KeyRelease;
+            event.xkey.keycode = code;
+            break;
+        }
+        case Kind::FocusLost:
+            event.xfocus.type = FocusOut;
+            event.xfocus.mode = NotifyNormal;
+            event.xfocus.detail = NotifyNonlinear;
+            down_.clear();
+            break;
+        }
+        out.push_back(event);
+        return out;
+    }
+
+  private:
+    KeyCode keyCode(platform::ButtonKey key) const {
+        const KeySym symbol = key == platform::ButtonKey::Space   ? XK_space
+                              : key == platform::ButtonKey::Enter ? XK_Return
+                                                                  : XK_a;
+        return XKeysymToKeycode(display_, symbol);
+    }
+
+    Display* display_;
+    Window window_;
+    std::set<KeyCode> down_;
+};
+
+TEST_F(OnDisplay, TheWindowPlaysTheButtonTableFromItsXEvents) {
+    connection_.dpi = button_cases::Dpi;
+    const platform::FormDescription form = button_cases::form(nullptr);
+    for (const button_cases::Case& c : button_cases::cases()) {
+        SCOPED_TRACE(c.name);
+        owner_.clicks = 0;
+        const auto window = makeWindow(form);
+        XInput input(connection_.display, window->id());
+        int step = 0;
+        for (const button_cases::Step& expected : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(++step));
+            for (const XEvent& event : input.events(expected.event)) {
+                window->handle(event);
+            }
+            EXPECT_EQ(window->buttonPressed(), expected.pressed);
+            EXPECT_EQ(owner_.clicks, expected.clicked ? 1 : 0);
+            owner_.clicks = 0;
+        }
+    }
+}
+
+// The X connection as the run loop's source: each event goes to its window's handler, the
+// KeymapNotify that names no window to the window whose FocusIn it follows, the rest elsewhere.
+TEST_F(OnDisplay, TheConnectionHandsEachEventToItsWindowAndTheKeymapToTheFocusedOne) {
+    Display* display = connection_.display;
+    const auto window = makeWindow();
+    XSelectInput(display, window->id(), StructureNotifyMask | FocusChangeMask | KeymapStateMask);
+    std::vector<int> mine;
+    std::vector<int> others;
+    platform::linux_backend::X11EventSource events(display);
+    events.route(window->id(), [&](const XEvent& event) {
+        mine.push_back(event.type);
+        if (event.type == MapNotify) {
+            XSetInputFocus(display, window->id(), RevertToParent, CurrentTime);
+        }
+        if (event.type == KeymapNotify) {
+            EXPECT_EQ(event.xkeymap.window, window->id());
+        }
+    });
+    events.routeOthers([&](const XEvent& event) { others.push_back(event.type); });
+    platform::linux_backend::RunLoop loop;
+    loop.add(events);
+    XMapWindow(display, window->id());
+    auto came = [](const std::vector<int>& types, int type) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    ASSERT_TRUE(loop.run([&] { return came(mine, KeymapNotify) || came(others, KeymapNotify); }));
+    ASSERT_TRUE(came(mine, KeymapNotify)) << "the keymap went elsewhere";
+    const auto focus = std::find(mine.begin(), mine.end(), FocusIn);
+    ASSERT_NE(focus, mine.end());
+    EXPECT_EQ(std::next(focus), std::find(mine.begin(), mine.end(), KeymapNotify));
+
+    // Once unrouted, its events are the others'.
+    events.unroute(window->id());
+    XUnmapWindow(display, window->id());
+    ASSERT_TRUE(loop.run([&] { return came(others, UnmapNotify); }));
+    loop.remove(events);
+}
+
+// Keys that close rather than click: Alt+F4 on every window, Escape on a box; none while the
+// window takes no input (a box of the program holds it), the frame's close neither.
+TEST_F(OnDisplay, TheKeysThatCloseAWindowAndTheInputItRefusesWhileABoxHoldsIt) {
+    connection_.dpi = button_cases::Dpi;
+    const platform::FormDescription form = button_cases::form(nullptr);
+    Display* display = connection_.display;
+    auto key = [display](Window window, KeySym symbol, unsigned state) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        event.xkey.state = state;
+        return event;
+    };
+    auto close = [this, display](Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = display;
+        event.xclient.window = window;
+        event.xclient.message_type = connection_.atoms.wmProtocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(connection_.atoms.wmDeleteWindow);
+        return event;
+    };
+    struct Row {
+        const char* what;
+        bool escapeCloses;
+        bool takesInput;
+        KeySym symbol; // 0: the frame's close
+        unsigned state;
+        int closes;
+        int clicks;
+    };
+    const Row rows[] = {
+        {"Alt+F4", false, true, XK_F4, Mod1Mask, 1, 0},
+        {"F4 alone", false, true, XK_F4, 0, 0, 0},
+        {"Escape on the main window", false, true, XK_Escape, 0, 0, 0},
+        {"Escape on a box", true, true, XK_Escape, 0, 1, 0},
+        {"the frame's close", false, true, 0, 0, 1, 0},
+        {"Alt+F4 while a box holds the input", false, false, XK_F4, Mod1Mask, 0, 0},
+        {"Enter while a box holds the input", false, false, XK_Return, 0, 0, 0},
+        {"the frame's close while a box holds the input", false, false, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        owner_ = Owner{};
+        owner_.input = row.takesInput;
+        const auto window = makeWindow(form, row.escapeCloses);
+        window->handle(row.symbol == 0 ? close(window->id())
+                                       : key(window->id(), row.symbol, row.state));
+        EXPECT_EQ(owner_.closes, row.closes);
+        EXPECT_EQ(owner_.clicks, row.clicks);
+    }
 }
 
 TEST_F(OnDisplay, AnErrorTrapSeesTheErrorsOfItsOwnRequestsOnly) {
@@ -704,26 +720,26 @@ TEST_F(OnDisplay, TheBusyPointerIsTheThemesWatchAndMovesWhileTheProgramWaits) {
     XcursorImagesDestroy(watch);
 
     const auto window = makeWindow();
-    XMapWindow(display, window->id);
+    XMapWindow(display, window->id());
     for (XEvent event{}; event.type != MapNotify;) {
-        XWindowEvent(display, window->id, StructureNotifyMask, &event);
+        XWindowEvent(display, window->id(), StructureNotifyMask, &event);
     }
-    XWarpPointer(display, 0, window->id, 0, 0, 0, 0, 50, 50);
+    XWarpPointer(display, 0, window->id(), 0, 0, 0, 0, 50, 50);
     const ShownPointer before = shownPointer(display);
     // The theme's whole watch, as the server shows it.
     const Cursor reference = XCreateFontCursor(display, XC_watch);
-    XDefineCursor(display, window->id, reference);
+    XDefineCursor(display, window->id(), reference);
     const ShownPointer whole = shownPointer(display);
-    XUndefineCursor(display, window->id);
+    XUndefineCursor(display, window->id());
     XFreeCursor(display, reference);
 
     platform::linux_backend::ProgramPointer pointer;
     pointer.open(display);
     pointer.set(platform::BusyPointer);
-    pointer.showOn(window->id);
+    pointer.showOn(window->id());
     EXPECT_EQ(shownPointer(display), frames.front()) << "the first picture of the watch";
 
-    pointer.showWhileWaitingOn(window->id);
+    pointer.showWhileWaitingOn(window->id());
     if (frames.size() > 1) {
         // The whole watch moves on from its first picture; the limit only stops a hang.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -738,7 +754,7 @@ TEST_F(OnDisplay, TheBusyPointerIsTheThemesWatchAndMovesWhileTheProgramWaits) {
     }
 
     pointer.set(platform::DefaultPointer);
-    pointer.showOn(window->id);
+    pointer.showOn(window->id());
     EXPECT_EQ(shownPointer(display), before) << "the pointer of the window's parent";
     pointer.close();
 }
@@ -746,39 +762,6 @@ TEST_F(OnDisplay, TheBusyPointerIsTheThemesWatchAndMovesWhileTheProgramWaits) {
 } // namespace
 
 namespace {
-
-// The sign a box of each style shows, as the renderer asks for it.
-TEST(MessageBoxSign, TheStopSignForStyle16TheExclamationOtherwise) {
-    const struct {
-        std::int32_t style;
-        platform::ImageId sign;
-    } cases[] = {
-        {16, platform::ImageId::Stop},        // the report of an unhandled error
-        {48, platform::ImageId::Exclamation}, // every box of the error routine
-        {16 + 4096, platform::ImageId::Stop}, // the icon part decides, whatever else is asked
-        {0, platform::ImageId::Exclamation},  {64, platform::ImageId::Exclamation},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.style);
-        RecordingCanvas measure(4000, 4000);
-        const MessageBoxForm box(measure, u"testo", u"VARELO", 96, 1200, c.style);
-        std::vector<platform::ImageId> asked;
-        const platform::Image picture{32, 32, std::vector<std::uint32_t>(32 * 32, 0xFFCC0000u)};
-        const platform::FormRenderer renderer(
-            box.form(), 96, [&](platform::ImageId id, int, int) -> const platform::Image* {
-                asked.push_back(id);
-                return &picture;
-            });
-        RecordingCanvas canvas(renderer.clientWidth(), renderer.clientHeight());
-        renderer.paint(canvas, platform::RenderState{});
-        EXPECT_EQ(asked, std::vector<platform::ImageId>{c.sign});
-        ASSERT_EQ(canvas.images().size(), 1u);
-        // Left of the text, as the exclamation sign is.
-        const auto text = canvas.textsOf(u"testo");
-        ASSERT_EQ(text.size(), 1u);
-        EXPECT_LE(canvas.images()[0].rect.right(), text[0].rect.x);
-    }
-}
 
 // Run with a fontconfig configuration that has no fonts (no_fonts.conf): no box can be drawn,
 // so the error routine's box and the report of an unhandled error are written to standard

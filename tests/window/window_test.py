@@ -374,6 +374,29 @@ class FirstActivationAfterABox(unittest.TestCase):
                 self.assertEqual(ended(process), 0)
 
 
+    def test_enter_held_down_answers_the_box_and_its_repeats_click_nothing(self):
+        # The key is still down as the window gets the focus back: its auto-repeat is no new
+        # press, and the window's button does not end the program.
+        for window_manager in (False, True):
+            with self.subTest(window_manager=window_manager), \
+                    VirtualDisplay(window_manager=window_manager) as display:
+                process = display.start(ERRORBOX,
+                                        {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+                box = display.find_window("^VARELO$", process)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: focused_window(display) == box, START_TIMEOUT,
+                           "the box to take the focus")
+                display.xdotool("keydown", "Return")
+                wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
+                           "the window to get the focus back")
+                wait_until(lambda: notes_shown(display, window, 96), START_TIMEOUT, "the notes")
+                self.assertTrue(still_running(process), "the held key clicked the window's button")
+                display.xdotool("keyup", "Return")
+                self.assertTrue(still_running(process), "the key's release clicked the button")
+                display.xdotool("key", "Return")
+                self.assertEqual(ended(process), 0)
+
+
 NO_FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "no_fonts.conf")
 
 

@@ -1,4 +1,4 @@
-#include "platform/linux/message_box_form.h"
+#include "platform/drawing/message_box_form.h"
 
 #include "platform/drawing/renderer.h"
 #include "platform/drawing/text_layout.h"
@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-namespace platform::linux_backend {
+namespace platform {
 
 namespace {
 constexpr Rgb BoxBackground{192, 192, 192};
@@ -29,10 +29,6 @@ std::int16_t toTwips(int pixels, int dpi) {
     const long twips = (static_cast<long>(pixels) * 1440 + dpi / 2) / dpi;
     return static_cast<std::int16_t>(std::clamp<long>(twips, 0, MaxTwips));
 }
-
-int scaled(int pixelsAt96, int dpi) {
-    return (pixelsAt96 * dpi + 48) / 96;
-}
 } // namespace
 
 ImageId MessageBoxForm::signFor(std::int32_t style) {
@@ -52,14 +48,15 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
 
     const FontRequest font{BoxFont.family, fontPixelSize(BoxFont, dpi), BoxFont.weight,
                            BoxFont.italic};
-    const int margin = scaled(Margin, dpi);
-    const int icon = scaled(IconSize, dpi);
-    const int textLeft = margin + icon + scaled(IconGap, dpi);
+    const int margin = scaledPixels(Margin, dpi);
+    const int icon = scaledPixels(IconSize, dpi);
+    const int textLeft = margin + icon + scaledPixels(IconGap, dpi);
     const int maxClient = std::min(maxClientWidthPixels, MaxTwips * dpi / 1440);
-    const int maxTextWidth = std::max(scaled(MinTextWidth, dpi), maxClient - textLeft - margin);
+    const int maxTextWidth =
+        std::max(scaledPixels(MinTextWidth, dpi), maxClient - textLeft - margin);
 
     // The lines as a label of that width would break them; an empty text is one empty line.
-    int textWidth = scaled(MinTextWidth, dpi);
+    int textWidth = scaledPixels(MinTextWidth, dpi);
     for (TextLine& line : layoutText(canvas, font, text, maxTextWidth, Alignment::Left)) {
         textWidth = std::max(textWidth, line.width + 2);
         lines_.push_back(std::move(line.text));
@@ -74,8 +71,8 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
     const int contentHeight = std::max(icon, textHeight);
     // A short text is centred beside the sign; a long one starts level with its top.
     const int textTop = margin + (contentHeight - textHeight) / 2;
-    const int buttonWidth = scaled(ButtonWidth, dpi);
-    const int buttonHeight = scaled(ButtonHeight, dpi);
+    const int buttonWidth = scaledPixels(ButtonWidth, dpi);
+    const int buttonHeight = scaledPixels(ButtonHeight, dpi);
     const int buttonTop = margin + contentHeight + margin;
     const int clientWidth = std::max(textLeft + textWidth + margin, buttonWidth + 2 * margin);
     const int clientHeight = buttonTop + buttonHeight + margin;
@@ -131,4 +128,4 @@ MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, in
     form_.clickControl = ButtonName;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform

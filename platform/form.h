@@ -1,13 +1,16 @@
 // A window described as data: its attributes and its controls in stored order, with the
 // program's handlers bound by name. The back ends build and draw a window from this alone.
+//
+// Every part of the layer speaks it (the run-time's contract, the renderer, the accessible tree,
+// the back ends), so it stands apart from all of them and includes nothing of theirs: its texts
+// are UTF-16 views, the run-time's TextView (text.h).
 #pragma once
-
-#include "platform/runtime/text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace platform {
 
@@ -23,7 +26,7 @@ enum class Alignment { Left, Right, Centre };
 enum class ImageId { NoImage, WindowIcon, ButtonIcon, Logo, Exclamation, Stop };
 
 struct FontSpec {
-    TextView family;
+    std::u16string_view family;
     std::int32_t pointsTimes10000 = 0;
     int weight = 400;
     bool italic = false;
@@ -59,7 +62,7 @@ inline constexpr std::int8_t NoReadingPlace = -1;
 
 struct AccessibleDescription {
     AccessibleRole role = AccessibleRole::Hidden;
-    TextView name; // empty: the caption as it stands, line breaks and all
+    std::u16string_view name; // empty: the caption as it stands, line breaks and all
     // Place in the order in which the window is read, 0 first, unique over the window; a frame's
     // children come right after it.
     std::int8_t readingPlace = NoReadingPlace;
@@ -67,20 +70,20 @@ struct AccessibleDescription {
     std::int8_t headingLevel = 0;
     // The control (by name) whose text labels this one: the label of a value, the heading of a
     // frame. Empty: none. The labelling control is told to label this one in turn.
-    TextView labelledBy;
+    std::u16string_view labelledBy;
 };
 
 struct ControlDescription {
-    TextView name;
+    std::u16string_view name;
     std::int16_t index = NoIndex;
     ControlKind kind = ControlKind::Label;
     // The name of the frame it stands in, which comes before it in the table; empty: the window.
-    TextView container;
+    std::u16string_view container;
     TwipsRect rect;
-    TextView caption;
+    std::u16string_view caption;
     FontSpec font;
     std::optional<Rgb> background; // empty: transparent
-    std::optional<Rgb> textColour; // empty: the system's button-text colour
+    std::optional<Rgb> textColour; // empty: black
     Alignment alignment = Alignment::Left;
     bool singleBorder = false;
     std::int16_t tabIndex = NoIndex;
@@ -91,7 +94,7 @@ struct ControlDescription {
 // Position in `controls` of the frame that control `c` stands in: the frame of that name before
 // it in the table. NoContainer for the window, and for a name that names no such frame.
 constexpr int containerOf(std::span<const ControlDescription> controls, std::size_t c) {
-    const TextView name = controls[c].container;
+    const std::u16string_view name = controls[c].container;
     if (name.empty()) {
         return NoContainer;
     }
@@ -134,8 +137,8 @@ constexpr bool labelsAreShown(std::span<const ControlDescription> controls) {
 using Handler = void (*)();
 
 struct FormDescription {
-    TextView name;
-    TextView caption;
+    std::u16string_view name;
+    std::u16string_view caption;
     Rgb background;
     std::int16_t clientWidth = 0; // twips
     std::int16_t clientHeight = 0;
@@ -143,7 +146,7 @@ struct FormDescription {
     AccessibleRole role = AccessibleRole::Window;
     std::span<const ControlDescription> controls;
     Handler onActivate = nullptr;
-    TextView clickControl; // the button whose activation runs onClick
+    std::u16string_view clickControl; // the button whose activation runs onClick
     Handler onClick = nullptr;
 };
 

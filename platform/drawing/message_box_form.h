@@ -1,15 +1,17 @@
 // The message box as a described window: its sign, one label a line of text and an "OK" button,
-// sized to the text at a DPI. The back end draws it with the same renderer as the
+// sized to the text at a DPI, its lengths scaled as the renderer scales the look
+// (scaledPixels). The back ends that draw their own box draw it with the same renderer as the
 // main window.
 #pragma once
 
 #include "platform/drawing/canvas.h"
-#include "platform/drawing/form.h"
+#include "platform/form.h"
+#include "platform/runtime/text.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace platform::linux_backend {
+namespace platform {
 
 class MessageBoxForm {
   public:
@@ -38,4 +40,4 @@ class MessageBoxForm {
     FormDescription form_;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform
