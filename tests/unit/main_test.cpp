@@ -1,7 +1,10 @@
+#include "platform/drawing/button_behaviour.h"
+#include "platform/drawing/renderer.h"
 #include "program_fixture.h"
 #include "ui/QuadroBasePravel.h"
 
 #include <cstring>
+#include <vector>
 
 namespace pravelon_test {
 namespace {
@@ -263,6 +266,41 @@ TEST_F(ProgramTest, TheWindowRunsUntilTheButtonEndsTheProgram) {
         FAIL() << "the button did not end the program";
     } catch (const ProgramEnded& ended) {
         EXPECT_EQ(ended.status, ExitStatus::UserEnded);
+    }
+}
+
+// By the button's own input, as the user gives it: the pointer on the button at 96 DPI, Space,
+// Enter. Each ends the program at its click, and only there.
+TEST_F(ProgramTest, TheMouseAndTheKeysOnTheButtonEndTheProgramAtTheirClick) {
+    using platform::ButtonEvent;
+    using platform::ButtonKey;
+    const platform::FormRenderer layout(QuadroBasePravel, 96);
+    const platform::PixelRect button = layout.controlRect(layout.find(u"TastoChiudi"));
+    const int x = button.x + button.width / 2;
+    const int y = button.y + button.height / 2;
+    const struct {
+        const char* what;
+        std::vector<ButtonEvent> before; // none of them ends it
+        ButtonEvent click;
+    } cases[] = {
+        {"the pointer", {ButtonEvent::pointerDown(x, y)}, ButtonEvent::pointerUp(x, y)},
+        {"Space", {ButtonEvent::keyDown(ButtonKey::Space)}, ButtonEvent::keyUp(ButtonKey::Space)},
+        {"Enter", {}, ButtonEvent::keyDown(ButtonKey::Enter)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProgramState();
+        ScriptedBackend user;
+        ASSERT_FALSE(runMain().has_value());
+        for (const ButtonEvent& event : c.before) {
+            EXPECT_NO_THROW(user.buttonInput(event));
+        }
+        try {
+            user.buttonInput(c.click);
+            ADD_FAILURE() << "the click did not end the program";
+        } catch (const ProgramEnded& ended) {
+            EXPECT_EQ(ended.status, ExitStatus::UserEnded);
+        }
     }
 }
 

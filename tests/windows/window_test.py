@@ -405,6 +405,34 @@ class FirstActivationAfterABox(unittest.TestCase):
                 self.assertEqual(ended(process), 0)
 
 
+class EnterHeldOnTheBox(unittest.TestCase):
+    """Enter held down on the error routine's box answers it; its auto-repeat, which goes on to
+    the window given the focus back, is no new press: the window's button clicks nothing."""
+
+    def test_the_repeats_click_nothing(self):
+        with WineDisplay(window_manager=True) as display:
+            process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            display.find_window("^VARELO$", process)
+            wait_until(lambda: display.run(["xdotool", "getwindowfocus", "getwindowname"],
+                                           check=False).strip() == "VARELO",
+                       START_TIMEOUT, "the box to have the focus")
+            display.xdotool("keydown", "Return")
+
+            def notes():
+                try:
+                    return notes_shown(display, window)
+                except subprocess.CalledProcessError:
+                    return None  # the window is between two states as the box goes
+
+            wait_until(notes, START_TIMEOUT, "the notes")
+            self.assertTrue(still_running(process), "the held key clicked the window's button")
+            display.xdotool("keyup", "Return")
+            self.assertTrue(still_running(process), "the key's release clicked the button")
+            press_return(display, True, window, MAIN_TITLE)
+            self.assertEqual(ended(process), 0)
+
+
 def main():
     global PROGRAM, ERRORBOX, PREFIXES, DPI_CHANGE
     PROGRAM, ERRORBOX, argv = screen.program_arguments()
