@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace platform::linux_backend {
 
@@ -209,6 +210,18 @@ bool takes(sd_bus_message* call, const char* signature) {
     return sd().sd_bus_message_has_signature(call, signature) > 0;
 }
 
+// Reads a point and its coordinate type (iiu); when they do not fit, the error reply made.
+std::optional<int> takePoint(sd_bus_message* call, std::int32_t& x, std::int32_t& y,
+                             std::uint32_t& coordinates) {
+    if (!takes(call, "iiu") || sd().sd_bus_message_read(call, "iiu", &x, &y, &coordinates) < 0) {
+        return badArguments(call, "iiu");
+    }
+    if (!knownCoordinates(coordinates)) {
+        return unknownCoordinates(call, coordinates);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int AtspiBridge::State::replyAccessible(sd_bus_message* call, const Object& object,
@@ -292,12 +305,8 @@ int AtspiBridge::State::replyComponent(sd_bus_message* call, const Object& objec
         std::int32_t x = 0;
         std::int32_t y = 0;
         std::uint32_t coordinates = 0;
-        if (!takes(call, "iiu") ||
-            sd().sd_bus_message_read(call, "iiu", &x, &y, &coordinates) < 0) {
-            return badArguments(call, "iiu");
-        }
-        if (!knownCoordinates(coordinates)) {
-            return unknownCoordinates(call, coordinates);
+        if (const std::optional<int> refused = takePoint(call, x, y, coordinates)) {
+            return *refused;
         }
         const auto inside = [x, y](const PixelRect& r) {
             return x >= r.x && x < r.right() && y >= r.y && y < r.bottom();
@@ -489,12 +498,8 @@ int AtspiBridge::State::replyText(sd_bus_message* call, const Object& object,
         std::int32_t x = 0;
         std::int32_t y = 0;
         std::uint32_t coordinates = 0;
-        if (!takes(call, "iiu") ||
-            sd().sd_bus_message_read(call, "iiu", &x, &y, &coordinates) < 0) {
-            return badArguments(call, "iiu");
-        }
-        if (!knownCoordinates(coordinates)) {
-            return unknownCoordinates(call, coordinates);
+        if (const std::optional<int> refused = takePoint(call, x, y, coordinates)) {
+            return *refused;
         }
         const std::vector<PixelRect>& boxes = geometryOf(object).characters;
         std::int32_t found = -1;
@@ -561,8 +566,30 @@ int AtspiBridge::State::onMethod(sd_bus_message* call, void* self, sd_bus_error*
     if (sd().sd_bus_message_is_method_call(call, nullptr, nullptr) <= 0) {
         return 0;
     }
-    const int r = static_cast<State*>(self)->answer(call);
+    State& state = *static_cast<State*>(self);
+    if (!state.mayAnswer(call)) {
+        return 1; // dropped: the caller has more answers waiting than it reads
+    }
+    const int r = state.answer(call);
     return r < 0 ? r : 1;
+}
+
+bool AtspiBridge::State::mayAnswer(sd_bus_message* call) {
+    std::uint64_t queued = 0;
+    if (sd().sd_bus_get_n_queued_write(bus, &queued) < 0 || queued == 0) {
+        answersQueued.clear(); // all written: every caller starts afresh
+        return true;
+    }
+    if (queued >= MaxQueuedAnswers) {
+        return false;
+    }
+    const char* sender = sd().sd_bus_message_get_sender(call);
+    int& count = answersQueued[sender == nullptr ? std::string() : std::string(sender)];
+    if (count >= MaxQueuedAnswersPerCaller) {
+        return false;
+    }
+    ++count;
+    return true;
 }
 
 // Readers may ask for every object at once; they are told of none, and ask for each.

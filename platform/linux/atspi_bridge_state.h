@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,7 @@ namespace platform::linux_backend::atspi {
     X(sd_bus_message_get_path)                                                                     \
     X(sd_bus_message_get_interface)                                                                \
     X(sd_bus_message_get_member)                                                                   \
+    X(sd_bus_message_get_sender)                                                                   \
     X(sd_bus_message_has_signature)                                                                \
     X(sd_bus_reply_method_errorf)
 
@@ -123,6 +125,12 @@ constexpr std::uint64_t CallTimeoutMicroseconds = 5'000'000;
 // How long a key is held for the screen reader to say whether it takes it. A registry that lets
 // it pass is taken to be stuck: keys then go straight to the window until it answers again.
 constexpr std::uint64_t KeyTimeoutMicroseconds = 300'000;
+
+// What the bridge keeps of its answers while the bus takes them slower than they are made (a
+// caller that sends calls without reading the answers): so many for one caller, so many in all.
+// A call beyond that gets no answer; memory stays small whatever the callers send.
+constexpr int MaxQueuedAnswersPerCaller = 64;
+constexpr std::uint64_t MaxQueuedAnswers = 1024;
 
 // The action the button offers; screen readers ask for it by this name.
 constexpr const char* ClickAction = "click";
@@ -334,6 +342,8 @@ struct AtspiBridge::State {
     std::vector<std::unique_ptr<ExportedWindow>> windows;
     unsigned windowsMade = 0;
     std::vector<Window> clicks; // asked for through the bus, run once the replies are sent
+    // The answers made for each caller since the bus last took all that was queued.
+    std::map<std::string, int> answersQueued;
 
     // Keys for the screen reader, in the order they came, and those it let pass for the window.
     std::deque<std::unique_ptr<atspi::HeldKey>> heldKeys;
@@ -364,6 +374,9 @@ struct AtspiBridge::State {
     static int onMethod(sd_bus_message* call, void* self, sd_bus_error*);
     static int onCacheMethod(sd_bus_message* call, void* self, sd_bus_error*);
     int answer(sd_bus_message* call);
+    // False for a call whose caller already has too many answers queued (or when the queue is
+    // full): it is dropped.
+    bool mayAnswer(sd_bus_message* call);
     bool find(const char* path, Object& object) const;
     ExportedWindow* windowOf(Window id);
     const char* uniqueName() const;

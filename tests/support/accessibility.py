@@ -2,6 +2,9 @@
 in reading order from the program's own table (the `accessible` part of the layout that
 `pravelon_layout` writes), and the general notes as their eight lines."""
 
+import argparse
+import sys
+
 from main_window import LAYOUT
 
 # The nodes in reading order: role, name, parent (position in the list), the control they stand
@@ -33,3 +36,19 @@ def print_tree(rows, out):
     """The tree as a reader printed it, indented by depth: rows of (depth, role, name, more)."""
     for depth, role, name, more in rows:
         out.write("%s%s %r%s\n" % ("  " * depth, role, name, (" " + more) if more else ""))
+
+
+def arguments_of_the_tests():
+    """The accessibility tests' arguments: --program, --errorbox (screen.program_arguments) and
+    --system-python, the Python with Debian's pyatspi, dbus and gi. Returns the program, the
+    error box program, that Python and the arguments left for unittest; the window tests'
+    helpers are told of the programs."""
+    import screen
+    import window_test
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--system-python", required=True)
+    known, rest = parser.parse_known_args()
+    sys.argv = [sys.argv[0]] + rest
+    program, errorbox, argv = screen.program_arguments()
+    window_test.PROGRAM, window_test.ERRORBOX = program, errorbox
+    return program, errorbox, known.system_python, argv

@@ -9,7 +9,6 @@ display and its own Orca session (orca_session.py); the speech is Orca's debug l
         [unittest arguments]
 """
 
-import argparse
 import os
 import sys
 import tempfile
@@ -18,9 +17,8 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 import orca_session  # noqa: E402
-import screen  # noqa: E402
 import window_test  # noqa: E402
-from accessibility import NOTE_LINES, TREE  # noqa: E402
+from accessibility import NOTE_LINES, TREE, arguments_of_the_tests  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
@@ -161,13 +159,7 @@ class OrcaAndTheButtonsKeys(unittest.TestCase):
 
 def main():
     global PROGRAM, ERRORBOX, SYSTEM_PYTHON
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--system-python", required=True)
-    known, rest = parser.parse_known_args()
-    SYSTEM_PYTHON = known.system_python
-    sys.argv = [sys.argv[0]] + rest
-    PROGRAM, ERRORBOX, argv = screen.program_arguments()
-    window_test.PROGRAM, window_test.ERRORBOX = PROGRAM, ERRORBOX
+    PROGRAM, ERRORBOX, SYSTEM_PYTHON, argv = arguments_of_the_tests()
     unittest.main(argv=argv, verbosity=2)
 
 

@@ -8,7 +8,6 @@ the program runs as it always has and never loads D-Bus.
         --system-python /usr/bin/python3 [unittest arguments]
 """
 
-import argparse
 import json
 import os
 import signal
@@ -19,10 +18,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
-import screen  # noqa: E402
 import window_test  # noqa: E402
 from accessibility import (BUTTON_NODE, NOTE_LINES, NOTES_NODE, TREE, expected_name,  # noqa: E402
-                           print_tree)
+                           print_tree, arguments_of_the_tests)
 from main_window import MAIN_TITLE_PATTERN  # noqa: E402
 from screen import pixel_rect, wait_until  # noqa: E402
 
@@ -31,6 +29,7 @@ ERRORBOX = None
 SYSTEM_PYTHON = None
 READER = os.path.join(HERE, "atspi_reader.py")
 FAKE_BUS = os.path.join(HERE, "accessibility_fake_bus.py")
+FLOOD = os.path.join(HERE, "accessibility_flood.py")
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 START_TIMEOUT = window_test.START_TIMEOUT
@@ -284,6 +283,60 @@ class WithAStuckBus(unittest.TestCase):
                     os.kill(daemon, signal.SIGCONT)
 
 
+def memory_kb(process, field):
+    """VmRSS (now) or VmHWM (the peak) of a process, in kB."""
+    with open("/proc/%d/status" % process.pid) as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise AssertionError("no %s for the program" % field)
+
+
+class WithAFlood(unittest.TestCase):
+    """Clients that send thousands of calls and read no answer: what the program keeps for them
+    stays small, and it goes on answering the others."""
+
+    CLIENTS = 20
+    CALLS = 5000
+    # What the program may take on top of what it had: a few MB, whatever the flood.
+    MORE_KB = 16 * 1024
+
+    def test_memory_stays_small(self):
+        require_session_bus(self)
+        with BusDisplay() as display:
+            display.start_launcher()
+            # Built with AddressSanitizer, the program would keep what it frees for a while (256
+            # MB of it): what is measured is what it holds.
+            sanitizer = os.environ.get("ASAN_OPTIONS", "")
+            process = display.start(PROGRAM, {"ASAN_OPTIONS": (sanitizer + ":" if sanitizer else "")
+                                              + "quarantine_size_mb=0"})
+            window = display.find_window(MAIN_TITLE_PATTERN, process)
+            wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
+                       "the notes")
+            display.read("pravelon", "tree")
+            before = memory_kb(process, "VmHWM")
+            address = display.run(["xprop", "-root", "AT_SPI_BUS"]).split('"')[1]
+            flood = subprocess.Popen([SYSTEM_PYTHON, FLOOD, address, "pravelon",
+                                      str(self.CLIENTS), str(self.CALLS)], env=display.env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+            display.processes.append(flood)
+            line = flood.stdout.readline()
+            if b"sent" not in line:
+                self.fail("the flood failed: %s %s" % (line, flood.stderr.read()))
+            # A reader's calls come after the flood's: once answered, the flood has been read.
+            said = display.read("pravelon", "tree")
+            self.assertTrue(any("tree" in s for s in said))
+            peak = memory_kb(process, "VmHWM")
+            flood.stdin.close()
+            flood.wait()
+            sys.stdout.write("peak memory %d kB before the flood, %d kB after %d x %d calls\n"
+                             % (before, peak, self.CLIENTS, self.CALLS))
+            self.assertLess(peak - before, self.MORE_KB)
+            display.xdotool("key", "Return")
+            self.assertEqual(window_test.ended(process), 0)
+
+
 class WithABadBusAddress(unittest.TestCase):
     """Only a local socket is an accessibility bus: an address that would run a program or reach
     another machine is refused with one line, wherever it comes from."""
@@ -345,13 +398,7 @@ class WithoutABus(unittest.TestCase):
 
 def main():
     global PROGRAM, ERRORBOX, SYSTEM_PYTHON
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--system-python", required=True)
-    known, rest = parser.parse_known_args()
-    SYSTEM_PYTHON = known.system_python
-    sys.argv = [sys.argv[0]] + rest
-    PROGRAM, ERRORBOX, argv = screen.program_arguments()
-    window_test.PROGRAM, window_test.ERRORBOX = PROGRAM, ERRORBOX
+    PROGRAM, ERRORBOX, SYSTEM_PYTHON, argv = arguments_of_the_tests()
     unittest.main(argv=argv, verbosity=2)
 
 
