@@ -39,7 +39,7 @@ SETTINGS = {
 
 class OrcaSession:
     """Orca, with the buses it needs, for the programs on `display` (a VirtualDisplay whose
-    helpers end with it). Programs started with start() run as the session's user."""
+    helpers end with it)."""
 
     def __init__(self, display, timeout):
         self.display = display
@@ -193,11 +193,16 @@ class OrcaSession:
             time.sleep(0.1)
 
     def start(self, command, extra_env=None):
-        """A program as the session's user, with its buses."""
-        env = dict(self.env)
+        """A program on the display, run as the test runs (it may not be able to read the
+        session user's files, nor the session user the test's): it finds the accessibility bus
+        on the root window, and the bus lets root in. It ends with the session."""
+        env = dict(self.display.env)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.update(extra_env or {})
-        process = self._spawn(command, os.path.basename(command[0]), env=env,
-                              stdout=subprocess.PIPE)
+        log = self.display.log_file(os.path.basename(command[0]))
+        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=log)
+        process.log = log
+        self.processes.append(process)
         return process
 
     def __exit__(self, *exc):
@@ -220,17 +225,28 @@ class OrcaSession:
                     os.kill(pid, 9)
                 except OSError:
                     pass
-            subprocess.run(["userdel", self.user.pw_name], stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+            # userdel refuses a user whose processes are still there.
+            wait_until(lambda: not self._processes_of_the_user(), self.timeout,
+                       "the processes of %s to end" % self.user.pw_name)
+            result = subprocess.run(["userdel", self.user.pw_name], stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT)
+            if result.returncode != 0:
+                raise AssertionError("userdel %s failed: %s" % (self.user.pw_name,
+                                                                result.stdout.decode()))
         return False
 
     def _processes_of_the_user(self):
+        """The user's processes that still run (an ended one that no parent reaps is not)."""
         pids = []
         for entry in os.listdir("/proc"):
             if entry.isdigit():
                 try:
-                    if os.stat("/proc/" + entry).st_uid == self.user.pw_uid:
-                        pids.append(int(entry))
+                    if os.stat("/proc/" + entry).st_uid != self.user.pw_uid:
+                        continue
+                    with open("/proc/%s/stat" % entry) as stat:
+                        state = stat.read().rsplit(")", 1)[1].split()[0]
                 except OSError:
-                    pass
+                    continue
+                if state != "Z":
+                    pids.append(int(entry))
         return pids

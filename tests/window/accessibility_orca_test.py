@@ -102,24 +102,16 @@ class OrcaReadsTheWindow(unittest.TestCase):
             return reader
 
     def test_the_program(self):
-        def start(orca):
-            process = orca.start([PROGRAM])
-            process.stdout.close()
-            return process
-        self.read_window(start).write("this program")
+        self.read_window(lambda orca: orca.start([PROGRAM])).write("this program")
 
     def test_a_gtk_window_of_the_same_texts(self):
         """The same steps in a toolkit's window: what the program is held against."""
         with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as notes:
             notes.write("\n".join(NOTE_LINES))
-        os.chmod(notes.name, 0o644)
         try:
-            def start(orca):
-                process = orca.start([SYSTEM_PYTHON, GTK_WINDOW, os.environ["PRAVELON_LAYOUT"],
-                                      notes.name])
-                process.stdout.close()
-                return process
-            self.read_window(start).write("GTK 3")
+            self.read_window(lambda orca: orca.start(
+                [SYSTEM_PYTHON, GTK_WINDOW, os.environ["PRAVELON_LAYOUT"], notes.name])).write(
+                    "GTK 3")
         finally:
             os.unlink(notes.name)
 
