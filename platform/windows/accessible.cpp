@@ -56,6 +56,11 @@ struct AccessibilityLibraries {
     }
 };
 
+// The relations accNavigate answers beside its directions, as screen readers ask for them: the
+// node that labels this one, and the one this one labels.
+constexpr long NavRelationLabelFor = 0x1002;
+constexpr long NavRelationLabelledBy = 0x1003;
+
 long roleOf(AccessibleRole role) {
     switch (role) {
     case AccessibleRole::Window:
@@ -228,14 +233,13 @@ class ClientAccessible final : public IAccessible {
         }
         const AccessibleNode& node = tree_->node(child.lVal);
         long flags = 0;
-        if (child.lVal == CHILDID_SELF) {
-            flags |= STATE_SYSTEM_FOCUSABLE;
+        if (child.lVal == CHILDID_SELF || node.focusable) {
+            // Disabled while a box of the program is up: neither the window nor its button can
+            // be reached then.
+            flags |= IsWindowEnabled(window_) ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE;
         }
-        if (node.focusable) {
-            flags |= STATE_SYSTEM_FOCUSABLE;
-            if (GetFocus() == window_) {
-                flags |= STATE_SYSTEM_FOCUSED;
-            }
+        if (node.focusable && GetFocus() == window_) {
+            flags |= STATE_SYSTEM_FOCUSED;
         }
         if (node.readOnly) {
             flags |= STATE_SYSTEM_READONLY;
@@ -304,6 +308,9 @@ class ClientAccessible final : public IAccessible {
         if (flags != SELFLAG_TAKEFOCUS || !focusable) {
             return DISP_E_MEMBERNOTFOUND;
         }
+        if (!IsWindowEnabled(window_)) {
+            return E_ACCESSDENIED; // the box that is up keeps the focus
+        }
         SetFocus(window_);
         return S_OK;
     }
@@ -354,6 +361,14 @@ class ClientAccessible final : public IAccessible {
         case NAVDIR_LEFT:
             to = start.lVal == CHILDID_SELF ? 0 : start.lVal - 1;
             break;
+        case NavRelationLabelledBy:
+            to = tree_->node(start.lVal).labelledBy;
+            break;
+        case NavRelationLabelFor: {
+            const std::vector<int>& labelled = tree_->node(start.lVal).labelFor;
+            to = labelled.empty() ? 0 : labelled.front();
+            break;
+        }
         default:
             return E_INVALIDARG;
         }
@@ -402,6 +417,9 @@ class ClientAccessible final : public IAccessible {
         }
         if (child.lVal != tree_->button() || tree_->button() < 1) {
             return DISP_E_MEMBERNOTFOUND;
+        }
+        if (!IsWindowEnabled(window_)) {
+            return E_ACCESSDENIED; // the button is unavailable while a box is up
         }
         PostMessageW(window_, WindowAccessibility::DefaultActionMessage, 0, 0);
         return S_OK;
@@ -468,6 +486,13 @@ void WindowAccessibility::update(const FormRenderer& renderer, const RenderState
     const std::vector<int> renamed = tree_.update(renderer, state);
     for (const int node : renamed) {
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, node);
+    }
+}
+
+void WindowAccessibility::enabledChanged() {
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+    if (tree_.button() > 0) {
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window_, OBJID_CLIENT, tree_.button());
     }
 }
 

@@ -30,6 +30,9 @@ class WindowAccessibility {
                    const RenderState& state);
     // The names and places as the window is now; the names that changed are told.
     void update(const FormRenderer& renderer, const RenderState& state);
+    // The window was enabled or disabled (a box of the program came or went): the window and
+    // its button are available or not.
+    void enabledChanged();
     // The button took the keyboard focus (the window did).
     void focusGained();
 

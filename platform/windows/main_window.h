@@ -84,6 +84,7 @@ class MainWindow {
     // IAccessible, the button's default action, and the tree, made when first needed.
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void onDefaultAction();
+    void onEnable();
     WindowAccessibility& accessibility();
 
     // The renderer at the monitor's DPI, or where the window would not fit the work area at

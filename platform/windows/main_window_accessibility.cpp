@@ -21,7 +21,15 @@ LRESULT MainWindow::onGetObject(WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::onDefaultAction() {
-    click(); // as a click of the button
+    // As a click of the button. One asked for just before a box came up is dropped: the button
+    // is unavailable while the box is up.
+    if (IsWindowEnabled(window_)) {
+        click();
+    }
+}
+
+void MainWindow::onEnable() {
+    accessibility().enabledChanged();
 }
 
 } // namespace platform::windows

@@ -78,6 +78,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETOBJECT:
         return onGetObject(wParam, lParam);
+    case WM_ENABLE:
+        onEnable();
+        return 0;
     case WindowAccessibility::DefaultActionMessage:
         onDefaultAction();
         return 0;
