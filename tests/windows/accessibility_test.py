@@ -42,7 +42,8 @@ def wine_path(path):
 class ClientArea(unittest.TestCase):
     def test_read_from_another_process_and_the_default_action_ends_the_program(self):
         with window_test.WineDisplay() as display:
-            run = subprocess.run(["wine", CLIENT, wine_path(PROGRAM)], env=display.env,
+            run = subprocess.run(window_test.wine_command("wine", CLIENT, wine_path(PROGRAM)),
+                                 env=display.env,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  timeout=window_test.START_TIMEOUT * 4)
             out = run.stdout.decode("utf-8", errors="replace")

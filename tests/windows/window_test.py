@@ -46,6 +46,13 @@ still_running = functools.partial(screen.still_running, seconds=1.0)
 WINE_SETTINGS = dict(WINEDEBUG="-all,err+all", WINEDLLOVERRIDES="mscoree,mshtml=")
 
 
+def wine_command(*command):
+    """COMMAND, a Wine program, run without address randomisation, as cmake/wine-run.sh runs
+    them: Debian's Wine loader can otherwise get its heap on the pages Wine maps for itself, and
+    then ends at once with status 1. The Wine processes it starts inherit this."""
+    return ["setarch", os.uname().machine, "-R", *command]
+
+
 def template_prefix():
     return os.path.join(PREFIXES, "template")
 
@@ -61,7 +68,7 @@ def prepare_template():
     """Makes the template prefix once (one test makes it while the others wait); later runs
     reuse it. It is made under another name and renamed when its server has ended, so that a
     template that is there is complete."""
-    screen.require_tools(("wine", "wineboot", "wineserver") + screen.DISPLAY_TOOLS,
+    screen.require_tools(("wine", "wineboot", "wineserver", "setarch") + screen.DISPLAY_TOOLS,
                          "scripts/windows-packages.txt")
     template = template_prefix()
     if os.path.isdir(template):
@@ -75,7 +82,7 @@ def prepare_template():
         shutil.rmtree(making, ignore_errors=True)
         env = dict(os.environ, WINEPREFIX=making, **WINE_SETTINGS)
         env.pop("DISPLAY", None)
-        boot = subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.PIPE,
+        boot = subprocess.run(wine_command("wineboot", "-i"), env=env, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, timeout=600)
         subprocess.run(["wineserver", "-w"], env=env, timeout=600)
         if boot.returncode != 0:
@@ -123,7 +130,7 @@ class WineDisplay(screen.VirtualDisplay):
         return super().openbox_command()
 
     def command(self, program):
-        return ["wine", program]
+        return wine_command("wine", program)
 
     def end_wine(self):
         """Ends every Wine process of the prefix and waits until its server is gone, so that
@@ -145,8 +152,8 @@ class WineDisplay(screen.VirtualDisplay):
 
     def set_logical_dpi(self, dpi):
         """The prefix's DPI setting, read by programs started after."""
-        command = ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
-                   "REG_DWORD", "/d", str(dpi), "/f"]
+        command = wine_command("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
+                               "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
         result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
         if result.returncode != 0:
