@@ -53,7 +53,7 @@ if [ -z "$wine" ]; then
 fi
 # Debian's Wine loader has no preloader: it sits at a fixed address just below the 2 GB that
 # Windows programs are given, and the kernel may start its heap up to 1 GB after it. About one
-# start in four thousand that heap lands on the top pages Wine maps for itself (0x7ffe0000),
+# start in five thousand that heap lands on the top pages Wine maps for itself (0x7ffe0000),
 # and Wine ends at once with status 1 ("failed to map the shared user data"; not a word when
 # WINEDEBUG hides errors). Started without address randomisation, a Wine process, and every
 # Wine process it starts, has its heap right after the loader.
