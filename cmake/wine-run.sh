@@ -51,6 +51,13 @@ if [ -z "$wine" ]; then
     echo "wine-run.sh: wine is not installed" >&2
     exit 127
 fi
+# Debian's Wine loader has no preloader: it sits at a fixed address just below the 2 GB that
+# Windows programs are given, and the kernel may start its heap up to 1 GB after it. About one
+# start in five thousand that heap lands on the top pages Wine maps for itself (0x7ffe0000),
+# and Wine ends at once with status 1 ("failed to map the shared user data"; not a word when
+# WINEDEBUG hides errors). Started without address randomisation, a Wine process, and every
+# Wine process it starts, has its heap right after the loader.
+fixed_heap="setarch $(uname -m) -R"
 
 if [ ! -d "$WINEPREFIX" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
@@ -61,7 +68,7 @@ if [ ! -d "$WINEPREFIX" ]; then
         if [ ! -d "$WINEPREFIX" ]; then
             making="$WINEPREFIX.making"
             rm -rf "$making"
-            if ! WINEPREFIX=$making wineboot -i >"$making.log" 2>&1 ||
+            if ! WINEPREFIX=$making $fixed_heap wineboot -i >"$making.log" 2>&1 ||
                 ! WINEPREFIX=$making wineserver -w; then
                 echo "wine-run.sh: wineboot failed to make the prefix $WINEPREFIX:" >&2
                 cat "$making.log" >&2
@@ -77,7 +84,7 @@ fi
 # that no program starts while the server of the one before is shutting down.
 wineserver -p10 >/dev/null 2>&1 || true
 if [ -n "$hand_over" ]; then
-    exec "$wine" "$@"
+    exec $fixed_heap "$wine" "$@"
 fi
 
 # The program's standard output goes through as it comes; its standard error is kept, to be
@@ -86,7 +93,7 @@ fi
 # signal to this script is passed on to: whoever stops this script stops the program.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-"$wine" "$@" 2>"$scratch/errors" &
+$fixed_heap "$wine" "$@" 2>"$scratch/errors" &
 child=$!
 trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
 while :; do

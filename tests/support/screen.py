@@ -131,12 +131,26 @@ def png_picture(path):
     return ppm_picture(ppm)
 
 
+X_SOCKETS = "/tmp/.X11-unix"
+
+
+def make_socket_folder():
+    """The folder of the X servers' sockets, made as the system makes it at start-up. Where
+    it is missing (a new /tmp, a minimal root), two Xvfb started together both make it, and
+    the one whose mkdir fails goes on without its socket file: no client finds it by path."""
+    try:
+        os.mkdir(X_SOCKETS)
+    except FileExistsError:
+        return
+    os.chmod(X_SOCKETS, 0o1777)
+
+
 def accepts_clients(number):
     """Whether the X server of a display answers on its socket: under load a server may report
     that it is ready a moment before a client can reach it."""
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
         try:
-            probe.connect("/tmp/.X11-unix/X%d" % number)
+            probe.connect("%s/X%d" % (X_SOCKETS, number))
             return True
         except OSError:
             return False
@@ -202,6 +216,7 @@ class VirtualDisplay:
         just ended is still giving up, so tests side by side could meet there. The server keeps
         running when its last client leaves (-noreset): a reset would refuse the client that
         connects at that moment."""
+        make_socket_folder()
         numbers = random.Random()
         for _ in range(20):
             number = numbers.randint(*DISPLAY_NUMBERS)
@@ -219,7 +234,9 @@ class VirtualDisplay:
                 self.processes.append(xvfb)
                 self.xvfb = xvfb
                 wait_until(lambda: self.alive(xvfb, "Xvfb") and accepts_clients(number),
-                           self.start_timeout, "Xvfb to accept clients")
+                           self.start_timeout,
+                           "Xvfb to accept clients on %s/X%d (its standard error so far: %s)"
+                           % (X_SOCKETS, number, self.output(log) or "nothing"))
                 return number
             xvfb.wait()
             # That display was taken, by a server with a lock file ("already active") or by one

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of the harness itself: a display whose number is taken is passed over; a test that
-fails on a display says what its programs did and showed."""
+"""Tests of the harness itself: a display whose number is taken is passed over; displays started
+together on a new /tmp all take clients; a test that fails on a display says what its programs
+did and showed."""
 
 import os
 import io
@@ -35,6 +36,53 @@ class TakenDisplay(unittest.TestCase):
                                                     stdout=subprocess.DEVNULL).returncode, 0)
             finally:
                 screen.random.Random = real
+
+
+# Rounds of two displays started at the same moment on an empty /tmp, each round's /tmp emptied
+# again; run in a mount namespace of its own, where /tmp is a new tmpfs.
+TWO_AT_ONCE = """
+import os, shutil, sys, threading
+sys.path.insert(0, sys.argv[1])
+import screen
+for round in range(int(sys.argv[2])):
+    for entry in os.listdir("/tmp"):
+        path = os.path.join("/tmp", entry)
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        else:
+            os.remove(path)
+    together = threading.Barrier(2)
+    failures = []
+    def one():
+        together.wait()
+        try:
+            with screen.VirtualDisplay():
+                pass
+        except AssertionError as error:
+            failures.append(str(error))
+    displays = [threading.Thread(target=one) for _ in range(2)]
+    for display in displays:
+        display.start()
+    for display in displays:
+        display.join()
+    if failures:
+        sys.exit("round %d: %s" % (round, failures[0]))
+"""
+
+
+class NewTemporaryFolder(unittest.TestCase):
+    def test_displays_started_together_all_take_clients(self):
+        # On a /tmp without the X servers' socket folder (a new machine, a minimal root) two
+        # Xvfb started together both make it; the one that loses goes on without its socket
+        # file. Before the harness made the folder, about one round in five lost a display.
+        if subprocess.run(["unshare", "--mount", "true"], stderr=subprocess.DEVNULL).returncode:
+            self.skipTest("no mount namespace of its own here (unshare --mount needs root)")
+        here = os.path.dirname(os.path.abspath(__file__))
+        run = subprocess.run(
+            ["unshare", "--mount", "sh", "-c", 'mount -t tmpfs tmpfs /tmp && exec "$@"', "sh",
+             sys.executable, "-c", TWO_AT_ONCE, here, "20"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.assertEqual(run.returncode, 0, run.stdout.decode(errors="replace"))
 
 
 class FailureReport(unittest.TestCase):

@@ -49,7 +49,7 @@ def wine_path(path):
 
 def run_client(env, *arguments, client=None):
     """The client's lines, once it ended well; its stderr in the failure where it did not."""
-    run = subprocess.run(["wine", client or CLIENT] + list(arguments), env=env,
+    run = subprocess.run(window_test.wine_command("wine", client or CLIENT, *arguments), env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out = run.stdout.decode("utf-8", errors="replace")
     if run.returncode != 0:

@@ -51,6 +51,13 @@ still_running = functools.partial(screen.still_running, seconds=1.0)
 WINE_SETTINGS = dict(WINEDEBUG="-all,err+all", WINEDLLOVERRIDES="mscoree,mshtml=")
 
 
+def wine_command(*command):
+    """COMMAND, a Wine program, run without address randomisation, as cmake/wine-run.sh runs
+    them: Debian's Wine loader can otherwise get its heap on the pages Wine maps for itself, and
+    then ends at once with status 1. The Wine processes it starts inherit this."""
+    return ["setarch", os.uname().machine, "-R", *command]
+
+
 def template_prefix():
     return os.path.join(PREFIXES, "template")
 
@@ -66,7 +73,7 @@ def prepare_template():
     """Makes the template prefix once (one test makes it while the others wait); later runs
     reuse it. It is made under another name and renamed when its server has ended, so that a
     template that is there is complete."""
-    screen.require_tools(("wine", "wineboot", "wineserver") + screen.DISPLAY_TOOLS,
+    screen.require_tools(("wine", "wineboot", "wineserver", "setarch") + screen.DISPLAY_TOOLS,
                          "scripts/windows-packages.txt")
     template = template_prefix()
     if os.path.isdir(template):
@@ -80,7 +87,7 @@ def prepare_template():
         shutil.rmtree(making, ignore_errors=True)
         env = dict(os.environ, WINEPREFIX=making, **WINE_SETTINGS)
         env.pop("DISPLAY", None)
-        boot = subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.PIPE,
+        boot = subprocess.run(wine_command("wineboot", "-i"), env=env, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, timeout=600)
         subprocess.run(["wineserver", "-w"], env=env, timeout=600)
         if boot.returncode != 0:
@@ -128,7 +135,7 @@ class WineDisplay(screen.VirtualDisplay):
         return super().openbox_command()
 
     def command(self, program):
-        return ["wine", program]
+        return wine_command("wine", program)
 
     def end_wine(self):
         """Ends every Wine process of the prefix and waits until its server is gone, so that
@@ -151,7 +158,7 @@ class WineDisplay(screen.VirtualDisplay):
     def probe(self, *command):
         """What the probe program does to the main window or prints of it
         (main_window_probe.cpp)."""
-        result = subprocess.run(["wine", PROBE] + list(command), env=self.env,
+        result = subprocess.run(wine_command("wine", PROBE, *command), env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                 timeout=START_TIMEOUT)
         if result.returncode != 0:
@@ -169,7 +176,7 @@ class WineDisplay(screen.VirtualDisplay):
     def set_registry_value(self, key, name, kind, data, end_wine=True):
         """A value of the prefix's registry, read by programs started after (and by those
         running, where they read it again: then Wine is not ended)."""
-        command = ["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"]
+        command = wine_command("wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f")
         result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
         if result.returncode != 0:
@@ -185,7 +192,7 @@ class WineDisplay(screen.VirtualDisplay):
         with open(path, "w", encoding="utf-16") as file:
             file.write("Windows Registry Editor Version 5.00\r\n\r\n" + "\r\n".join(lines)
                        + "\r\n")
-        result = subprocess.run(["wine", "regedit", "/S", path], env=self.env,
+        result = subprocess.run(wine_command("wine", "regedit", "/S", path), env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                 timeout=START_TIMEOUT)
         if result.returncode != 0:
