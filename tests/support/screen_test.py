@@ -41,9 +41,11 @@ class TakenDisplay(unittest.TestCase):
 # Rounds of two displays started at the same moment on an empty /tmp, each round's /tmp emptied
 # again; run in a mount namespace of its own, where /tmp is a new tmpfs.
 TWO_AT_ONCE = """
-import os, shutil, sys, threading
+import os, shutil, subprocess, sys, threading
 sys.path.insert(0, sys.argv[1])
 import screen
+# The harness is read before the new /tmp hides it (the tree may be a clone under /tmp).
+subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/tmp"], check=True)
 for round in range(int(sys.argv[2])):
     for entry in os.listdir("/tmp"):
         path = os.path.join("/tmp", entry)
@@ -79,8 +81,7 @@ class NewTemporaryFolder(unittest.TestCase):
             self.skipTest("no mount namespace of its own here (unshare --mount needs root)")
         here = os.path.dirname(os.path.abspath(__file__))
         run = subprocess.run(
-            ["unshare", "--mount", "sh", "-c", 'mount -t tmpfs tmpfs /tmp && exec "$@"', "sh",
-             sys.executable, "-c", TWO_AT_ONCE, here, "20"],
+            ["unshare", "--mount", sys.executable, "-c", TWO_AT_ONCE, here, "20"],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.assertEqual(run.returncode, 0, run.stdout.decode(errors="replace"))
 
