@@ -11,7 +11,7 @@ add_library(pravelon_linux STATIC
   platform/linux/atspi_answers.cpp
   platform/linux/atspi_bridge.cpp
   platform/linux/atspi_events.cpp
-  platform/linux/atspi_introspection.cpp
+  platform/linux/atspi_interface_xml.cpp
   platform/linux/atspi_keys.cpp
   platform/linux/atspi_objects.cpp
   platform/linux/drawing.cpp
