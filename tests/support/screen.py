@@ -156,7 +156,23 @@ def accepts_clients(number):
             return False
 
 
-class VirtualDisplay:
+class HelperLogs:
+    """What the helper processes of a display or a compositor write on standard error, kept in
+    `self.logs` for the failure messages."""
+
+    def log_file(self, name):
+        """A file for what a helper process writes on standard error, kept with the others."""
+        log = tempfile.TemporaryFile(prefix="pravelon-%s-" % name)
+        self.logs.append(log)
+        return log
+
+    @staticmethod
+    def output(log):
+        log.seek(0)
+        return log.read().decode(errors="replace").strip()
+
+
+class VirtualDisplay(HelperLogs):
     """Xvfb on a free display number drawn at random, optionally with openbox, and a scratch
     folder; the programs started on it end with it.
 
@@ -247,17 +263,6 @@ class VirtualDisplay:
                 raise AssertionError("Xvfb failed with status %d: %s"
                                      % (xvfb.returncode, self.output(log)))
         raise AssertionError("Xvfb found no free display: %s" % self.output(log))
-
-    def log_file(self, name):
-        """A file for what a helper process writes on standard error, kept with the display."""
-        log = tempfile.TemporaryFile(prefix="pravelon-%s-" % name)
-        self.logs.append(log)
-        return log
-
-    @staticmethod
-    def output(log):
-        log.seek(0)
-        return log.read().decode(errors="replace").strip()
 
     def alive(self, process, name):
         """True while a helper process runs; once it has ended, an error with its status and

@@ -44,7 +44,7 @@ def compositor_user():
     return wait_until(made, START_TIMEOUT, "the user " + USER)
 
 
-class Compositor:
+class Compositor(screen.HelperLogs):
     """A compositor in a scratch folder, the programs started on it, and their ends."""
 
     tools = ()
@@ -89,16 +89,6 @@ class Compositor:
         process.log = log
         self.processes.append(process)
         return process
-
-    def log_file(self, name):
-        log = tempfile.TemporaryFile(prefix="pravelon-%s-" % name)
-        self.logs.append(log)
-        return log
-
-    @staticmethod
-    def output(log):
-        log.seek(0)
-        return log.read().decode(errors="replace").strip()
 
     def alive(self):
         if self.compositor.poll() is None:
