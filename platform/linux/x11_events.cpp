@@ -24,8 +24,14 @@ void X11EventSource::beforeSleep(const std::function<bool()>& finished) {
 }
 
 void X11EventSource::watch(std::vector<pollfd>& descriptors,
-                           std::optional<LoopClock::time_point>&) {
+                           std::optional<LoopClock::time_point>& deadline) {
     descriptors.push_back(pollfd{ConnectionNumber(display_), POLLIN, 0});
+    // Xlib reads what has come into its queue whenever it flushes (beforeSleep's own flush, after
+    // the drain) or waits for a reply (another source's round trip). Those events are no longer
+    // on the connection, and poll() would sleep on them.
+    if (XQLength(display_) > 0) {
+        deadline = LoopClock::now();
+    }
 }
 
 void X11EventSource::dispatch(std::span<const pollfd> ready) {

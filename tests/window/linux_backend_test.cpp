@@ -501,6 +501,52 @@ TEST_F(OnDisplay, TheConnectionHandsEachEventToItsWindowAndTheKeymapToTheFocused
     loop.remove(events);
 }
 
+// Events that Xlib reads into its queue after the drain (a flush, another part's round trip)
+// are handed on at once: the loop does not sleep on them. A window destroyed while a box is up
+// was left on screen this way, the program waiting for more input.
+TEST_F(OnDisplay, EventsQueuedAfterTheDrainAreHandedOnWithoutWaitingForMore) {
+    Display* display = connection_.display;
+    const auto window = makeWindow();
+    XSelectInput(display, window->id(), StructureNotifyMask);
+    XMapWindow(display, window->id());
+    XSync(display, False);
+    bool destroyed = false;
+    platform::linux_backend::X11EventSource events(display);
+    events.route(window->id(), [&](const XEvent& event) {
+        window->handle(event);
+        destroyed = destroyed || event.type == DestroyNotify;
+    });
+    // Runs after the X source: destroys the window and waits for the server's answer, which
+    // reads the DestroyNotify into Xlib's queue. Nothing else comes on the connection.
+    struct RoundTrip : platform::linux_backend::EventSource {
+        Display* display;
+        Window window;
+        bool done = false;
+        void beforeSleep(const std::function<bool()>&) override {
+            if (!done) {
+                done = true;
+                XDestroyWindow(display, window);
+                XSync(display, False);
+            }
+        }
+        void watch(std::vector<pollfd>&,
+                   std::optional<platform::linux_backend::LoopClock::time_point>&) override {}
+        void dispatch(std::span<const pollfd>) override {}
+    } roundTrip;
+    roundTrip.display = display;
+    roundTrip.window = window->id();
+    platform::linux_backend::RunLoop loop;
+    loop.add(events);
+    loop.add(roundTrip);
+    // The limit only ends a loop that sleeps on the queued event, which fails the test.
+    const auto limit = platform::linux_backend::LoopClock::now() + std::chrono::seconds(30);
+    loop.run([&] { return destroyed || platform::linux_backend::LoopClock::now() >= limit; },
+             limit);
+    EXPECT_TRUE(destroyed) << "the loop slept while Xlib held the DestroyNotify";
+    loop.remove(roundTrip);
+    loop.remove(events);
+}
+
 // Keys that close rather than click: Alt+F4 on every window, Escape on a box; none while the
 // window takes no input (a box of the program holds it), the frame's close neither.
 TEST_F(OnDisplay, TheKeysThatCloseAWindowAndTheInputItRefusesWhileABoxHoldsIt) {
