@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs a command on a headless sway of its own (as the Wayland window tests start it: an
 unprivileged user when run as root, no X server), its output at 1280 x 1024 and the refresh
-rate asked for, and ends sway after it.
+rate asked for, and ends sway after it. With --xwayland, sway runs Xwayland too, started and
+answering before the command starts, and the command has its display in DISPLAY.
 
-    on_sway.py [--refresh HZ] COMMAND [ARGS...]
+    on_sway.py [--refresh HZ] [--xwayland] COMMAND [ARGS...]
 """
 
 import argparse
@@ -20,11 +21,15 @@ import compositors  # noqa: E402
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--refresh", type=int, default=60)
+    parser.add_argument("--xwayland", action="store_true")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     arguments = parser.parse_args()
-    with compositors.Sway() as sway:
+    with compositors.Sway(xwayland=arguments.xwayland) as sway:
         sway.swaymsg("output HEADLESS-1 mode --custom 1280x1024@%dHz" % arguments.refresh)
-        return subprocess.run(arguments.command, env=sway.env).returncode
+        env = sway.env
+        if arguments.xwayland:
+            env["DISPLAY"] = sway.x_display()
+        return subprocess.run(arguments.command, env=env).returncode
 
 
 if __name__ == "__main__":

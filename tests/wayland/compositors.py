@@ -22,6 +22,8 @@ from screen import wait_until  # noqa: E402
 SWAY_TOOLS = ("sway", "swaymsg", "grim", "wtype", "convert")
 WESTON_TOOLS = ("weston", "weston-screenshooter", "convert")
 PACKAGES = "scripts/linux-packages.txt"
+XWAYLAND_TOOLS = ("Xwayland", "xhost", "xdpyinfo")
+XWAYLAND_PACKAGES = "scripts/bench-packages.txt"
 USER = "pravelon-wayland"
 START_TIMEOUT = 30.0
 END_TIMEOUT = 15.0
@@ -154,15 +156,20 @@ class Compositor(screen.HelperLogs):
 
 
 class Sway(Compositor):
-    """sway with its headless back end and one output of that size and scale, no Xwayland."""
+    """sway with its headless back end and one output of that size and scale; no Xwayland
+    unless asked for."""
 
     name = "sway"
     tools = SWAY_TOOLS
 
+    def __init__(self, *arguments, xwayland=False, **options):
+        super().__init__(*arguments, **options)
+        self.xwayland = xwayland
+
     def start_compositor(self):
         config = os.path.join(self.scratch, "sway.config")
         with open(config, "w") as file:
-            file.write("xwayland disable\n"
+            file.write("xwayland %s\n" % ("enable" if self.xwayland else "disable") +
                        "output HEADLESS-1 resolution %dx%d scale %d\n" % (self.size + (self.scale,)))
         os.chmod(config, 0o644)
         env = self.compositor_environment()
@@ -187,6 +194,29 @@ class Sway(Compositor):
         self.swaymsg("output %s mode --custom %dx%d scale %d position %d 0"
                      % (name, 1280 * scale, 1024 * scale, scale, self.size[0] // self.scale))
         return name
+
+    def x_display(self):
+        """The X display of sway's Xwayland (which sway starts at its first X client), once
+        it has started and lets the caller's user in; its name."""
+        screen.require_tools(XWAYLAND_TOOLS, XWAYLAND_PACKAGES)
+        # Xwayland lets in only the compositor's user: what sway starts admits the caller's
+        # and writes the display's name, which sway gives the programs it starts.
+        named = os.path.join(self.runtime, "x-display")
+        script = os.path.join(self.scratch, "x-display.sh")
+        with open(script, "w") as file:
+            if self.user is not None:
+                file.write("xhost +si:localuser:%s >/dev/null || exit\n"
+                           % pwd.getpwuid(os.geteuid()).pw_name)
+            file.write("printenv DISPLAY >%s.part && mv %s.part %s\n" % ((named,) * 3))
+        os.chmod(script, 0o755)
+        self.swaymsg("exec", "sh " + script)
+        display = wait_until(lambda: self.alive() and os.path.exists(named) and
+                             open(named).read().strip(), START_TIMEOUT, "sway's X display")
+        answers = ["xdpyinfo", "-display", display]
+        wait_until(lambda: self.alive() and subprocess.run(
+            answers, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            timeout=START_TIMEOUT).returncode == 0, START_TIMEOUT, "Xwayland on " + display)
+        return display
 
     def ipc_socket(self):
         found = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
