@@ -2,7 +2,9 @@
 // program until its window shows the general notes, and the processor time it took, watched
 // through the compositor's screen copy. The same measure as startup_bench's on X: the first run
 // finds the notes box (the lowest wide run of the box's light grey), the timed runs then copy
-// that box until text shows in it.
+// that box until text shows in it. The commands run alternately, in the same rounds; each after
+// the first is also given as the first's ratio to it (such as the program on this compositor's
+// X server, with the program as a Wayland client first).
 //
 //   wayland_startup_bench RUNS "PROGRAM [ARGS]" ["OTHER PROGRAM [ARGS]"...]
 #include "started_program.h"
@@ -269,14 +271,21 @@ int main(int argc, char** argv) {
             samples[i].push_back(runOnce(c, commands[i], boxes[i]));
         }
     }
+    std::vector<double> wallMedians, cpuMedians;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         std::vector<double> wall, cpu;
         for (const Sample& s : samples[i]) {
             wall.push_back(s.milliseconds);
             cpu.push_back(s.cpuMilliseconds);
         }
+        wallMedians.push_back(median(wall));
+        cpuMedians.push_back(median(cpu));
         std::printf("%s: start to notes on screen %.1f ms, processor time %.1f ms (median of %d)\n",
-                    argv[2 + i], median(wall), median(cpu), runs);
+                    argv[2 + i], wallMedians.back(), cpuMedians.back(), runs);
+    }
+    for (std::size_t i = 1; i < commands.size(); ++i) {
+        std::printf("ratio of the first to %s: start to notes %.2f, processor time %.2f\n",
+                    argv[2 + i], wallMedians[0] / wallMedians[i], cpuMedians[0] / cpuMedians[i]);
     }
     wl_display_disconnect(c.display);
     return 0;
