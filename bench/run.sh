@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the start-up benchmarks on a virtual display of their own: pravelon beside the bare
-# Xlib+Xft baseline, pravelon on a headless sway (the Wayland back end), then Pravelon.exe under
-# Wine beside the bare GDI baseline.
+# Xlib+Xft baseline, pravelon on a headless sway (the Wayland back end beside the X back end
+# through sway's Xwayland), then Pravelon.exe under Wine beside the bare GDI baseline.
 # Usage: bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,12 +22,15 @@ PRAVELON_BACKEND=x11 build/linux/bench/startup_bench "$runs" build/linux/pravelo
     build/linux/bench/bare_xft_window
 
 if command -v sway >/dev/null; then
+    scripts/install-packages.sh scripts/bench-packages.txt
     # The time to the notes includes the compositor's frame: at 60 Hz, and at 240 Hz where
-    # that wait is next to nothing.
+    # that wait is next to nothing. On the same sway, in the same rounds: pravelon as a Wayland
+    # client, then as an X client through sway's Xwayland (started before the first run).
     for refresh in 60 240; do
-        echo "== Linux on Wayland: pravelon on headless sway, output at $refresh Hz =="
-        bench/on_sway.py --refresh "$refresh" build/linux/bench/wayland_startup_bench "$runs" \
-            build/linux/pravelon
+        echo "== Linux on Wayland: pravelon on headless sway, native and through Xwayland, $refresh Hz =="
+        bench/on_sway.py --refresh "$refresh" --xwayland build/linux/bench/wayland_startup_bench \
+            "$runs" "env PRAVELON_BACKEND=wayland build/linux/pravelon" \
+            "env PRAVELON_BACKEND=x11 build/linux/pravelon"
     done
 fi
 
