@@ -18,7 +18,7 @@ import threading
 import time
 import tty
 
-from screen import wait_until
+from screen import end_processes, wait_until
 
 ORCA = "/usr/bin/orca"
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -209,14 +209,7 @@ class OrcaSession:
         if getattr(self, "slave", None) is not None:
             os.close(self.slave)
             self.slave = None
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-            try:
-                process.wait(timeout=self.timeout)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        end_processes(self.processes, self.timeout)
         if self.made_user and self.user:
             # What the buses started for the user (the registry, dconf) ends with them; what
             # is left of the test's user is ended before the user goes.

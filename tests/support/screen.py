@@ -156,6 +156,19 @@ def accepts_clients(number):
             return False
 
 
+def end_processes(processes, timeout, stop=lambda process: process.terminate()):
+    """Ends the processes, the last started first: `stop` asks each one still running to end,
+    and one that has not ended within `timeout` seconds is killed."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            stop(process)
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class HelperLogs:
     """What the helper processes of a display or a compositor write on standard error, kept in
     `self.logs` for the failure messages."""
@@ -289,14 +302,7 @@ class VirtualDisplay(HelperLogs):
     def __exit__(self, *exc):
         if exc and exc[0] is not None and self.env is not None and not self.failure_reported:
             self.report_failure()
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()  # lets Xvfb remove its lock and socket
-            try:
-                process.wait(timeout=self.end_timeout)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        end_processes(self.processes, self.end_timeout)  # Xvfb, ended, removes its lock and socket
         for log in self.logs:
             log.close()
         shutil.rmtree(self.scratch, ignore_errors=True)

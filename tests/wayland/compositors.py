@@ -138,17 +138,10 @@ class Compositor(screen.HelperLogs):
         self.compositor.terminate()
 
     def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                if process is getattr(self, "compositor", None):
-                    self.stop_compositor()
-                else:
-                    process.terminate()
-            try:
-                process.wait(timeout=self.end_timeout)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        compositor = getattr(self, "compositor", None)
+        screen.end_processes(self.processes, self.end_timeout,
+                             lambda process: self.stop_compositor() if process is compositor
+                             else process.terminate())
         for log in self.logs:
             log.close()
         shutil.rmtree(self.scratch, ignore_errors=True)

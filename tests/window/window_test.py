@@ -338,6 +338,16 @@ def focused_window(display):
     return display.run(["xdotool", "getwindowfocus"], check=False).strip()
 
 
+def start_with_the_box_focused(display):
+    """The start-up whose step 51 fails once, returned once the error routine's box holds the
+    focus over the shown window: the program's process and the window."""
+    process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+    box = display.find_window("^VARELO$", process)
+    window = display.find_window(MAIN_TITLE_PATTERN, process)
+    wait_until(lambda: focused_window(display) == box, START_TIMEOUT, "the box to take the focus")
+    return process, window
+
+
 class FirstActivationAfterABox(unittest.TestCase):
     """Step 51, just after the window is shown, fails once with an error that the error routine
     reports and repeats: its box holds the focus when the window would first be activated.
@@ -347,12 +357,7 @@ class FirstActivationAfterABox(unittest.TestCase):
         for window_manager in (False, True):
             with self.subTest(window_manager=window_manager), \
                     VirtualDisplay(window_manager=window_manager) as display:
-                process = display.start(ERRORBOX,
-                                        {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
-                box = display.find_window("^VARELO$", process)
-                window = display.find_window(MAIN_TITLE_PATTERN, process)
-                wait_until(lambda: focused_window(display) == box, START_TIMEOUT,
-                           "the box to take the focus")
+                process, window = start_with_the_box_focused(display)
                 # The window has lost the focus to the box: no focus mark on its button.
                 wait_until(lambda: focus_mark(display.capture(window)) == 0, START_TIMEOUT,
                            "the focus mark to go while the box is up")
@@ -380,12 +385,7 @@ class FirstActivationAfterABox(unittest.TestCase):
         for window_manager in (False, True):
             with self.subTest(window_manager=window_manager), \
                     VirtualDisplay(window_manager=window_manager) as display:
-                process = display.start(ERRORBOX,
-                                        {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
-                box = display.find_window("^VARELO$", process)
-                window = display.find_window(MAIN_TITLE_PATTERN, process)
-                wait_until(lambda: focused_window(display) == box, START_TIMEOUT,
-                           "the box to take the focus")
+                process, window = start_with_the_box_focused(display)
                 display.xdotool("keydown", "Return")
                 wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
                            "the window to get the focus back")
