@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/linux/xft_canvas.h"
+#include "platform/x11/xft_canvas.h"
 
 namespace {
 

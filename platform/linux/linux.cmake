@@ -1,4 +1,6 @@
-# The Linux back end (Xlib + Xft) and the programs built on it.
+# What both Linux back ends share: the run loop, the services of the run-time, the AT-SPI bridge.
+# Then the two back ends (platform/x11, platform/wayland) and the program above them
+# (platform/linux_program).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender xrandr xinerama fontconfig freetype2)
 
@@ -14,35 +16,13 @@ add_library(pravelon_linux STATIC
   platform/linux/atspi_interface_xml.cpp
   platform/linux/atspi_keys.cpp
   platform/linux/atspi_objects.cpp
-  platform/linux/drawing.cpp
-  platform/linux/form_window.cpp
   platform/linux/linux_services.cpp
-  platform/linux/linux_system.cpp
-  platform/linux/main_window.cpp
-  platform/linux/message_box_window.cpp
-  platform/linux/program_pointer.cpp
-  platform/linux/window_fitting.cpp
-  platform/linux/window_properties.cpp
-  platform/linux/work_area.cpp
-  platform/linux/x11_backend.cpp
-  platform/linux/x11_connection.cpp
-  platform/linux/x11_events.cpp
-  platform/linux/xft_canvas.cpp
-  platform/linux/xft_fonts.cpp
-  platform/linux/xsettings.cpp
-  platform/linux/xsettings_watch.cpp)
-target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_fontconfig pravelon_run_loop
-                                            PkgConfig::PRAVELON_X11)
+  platform/linux/linux_system.cpp)
+target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_run_loop PkgConfig::PRAVELON_X11)
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)
 target_include_directories(pravelon_linux PRIVATE ${PRAVELON_SD_BUS_INCLUDE})
 
+include(platform/x11/x11.cmake)
 include(platform/wayland/wayland.cmake)
-
-# One program for both: Wayland where a compositor is there, X11 otherwise.
-add_executable(pravelon platform/linux/main.cpp)
-target_link_libraries(pravelon PRIVATE pravelon_program pravelon_linux pravelon_wayland)
-
-# A failing start for the window tests: the error routine's message box, shown for real.
-add_executable(pravelon_errorbox tests/errorbox/errorbox_linux.cpp tests/errorbox/errorbox_scenario.cpp)
-target_link_libraries(pravelon_errorbox PRIVATE pravelon_program pravelon_linux pravelon_wayland)
+include(platform/linux_program/linux_program.cmake)

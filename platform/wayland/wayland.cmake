@@ -1,6 +1,6 @@
 # The Wayland back end (libwayland-client, xdg-shell, xkbcommon, libdecor where the compositor
 # draws no frame; the pointer's pictures read by libXcursor), linked into the one `pravelon`
-# beside the X back end.
+# beside the X back end (platform/linux_program).
 enable_language(C) # the protocols' generated glue
 pkg_check_modules(PRAVELON_WAYLAND REQUIRED IMPORTED_TARGET
   wayland-client xkbcommon libdecor-0)
@@ -39,7 +39,6 @@ target_include_directories(pravelon_wayland_protocols SYSTEM PUBLIC ${PRAVELON_P
 target_link_libraries(pravelon_wayland_protocols PUBLIC PkgConfig::PRAVELON_WAYLAND)
 
 add_library(pravelon_wayland STATIC
-  platform/wayland/backend_choice.cpp
   platform/wayland/form_surface.cpp
   platform/wayland/keyboard.cpp
   platform/wayland/libdecor_toplevel.cpp

@@ -1,6 +1,6 @@
 // The error-box program on the Linux back ends, chosen as the program's.
+#include "platform/linux_program/backend_choice.h"
 #include "platform/runtime/run_observer.h"
-#include "platform/wayland/backend_choice.h"
 #include "tests/errorbox/errorbox_scenario.h"
 
 int main() {

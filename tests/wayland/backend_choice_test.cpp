@@ -1,5 +1,5 @@
 // Which back end the Linux program tries, from the environment and the runtime folder.
-#include "platform/wayland/backend_choice.h"
+#include "platform/linux_program/backend_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 // After GoogleTest's header, which names a type None: the X headers define None as a macro.
-#include "platform/linux/xft_canvas.h"
+#include "platform/x11/xft_canvas.h"
 
 namespace {
 

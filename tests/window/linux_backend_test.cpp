@@ -6,11 +6,11 @@
 #include "platform/drawing/text_layout.h"
 #include "platform/fontconfig/font_pattern.h"
 #include "platform/linux/linux_system.h"
-#include "platform/linux/x11_backend.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/runtime_error.h"
 #include "platform/testing/recording_canvas.h"
 #include "platform/testing/scripted_backend.h"
+#include "platform/x11/x11_backend.h"
 #include "ui/QuadroBasePravel.h"
 
 #include <fontconfig/fontconfig.h>
@@ -31,13 +31,13 @@
 #include <vector>
 
 // After GoogleTest's header, which names a type None: the X headers define None as a macro.
-#include "platform/linux/drawing.h"
-#include "platform/linux/form_window.h"
-#include "platform/linux/program_pointer.h"
 #include "platform/linux/run_loop.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_events.h"
-#include "platform/linux/xft_canvas.h"
+#include "platform/x11/drawing.h"
+#include "platform/x11/form_window.h"
+#include "platform/x11/program_pointer.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_events.h"
+#include "platform/x11/xft_canvas.h"
 #include "tests/support/button_cases.h"
 
 #include <X11/Xcursor/Xcursor.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/xft_canvas.h"
+#include "platform/x11/xft_canvas.h"
 
 #include <algorithm>
 #include <cmath>

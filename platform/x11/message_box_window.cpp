@@ -1,4 +1,4 @@
-#include "platform/linux/message_box_window.h"
+#include "platform/x11/message_box_window.h"
 
 #include <X11/Xutil.h>
 

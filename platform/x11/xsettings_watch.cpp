@@ -1,4 +1,4 @@
-#include "platform/linux/xsettings_watch.h"
+#include "platform/x11/xsettings_watch.h"
 
 #include <string>
 #include <vector>

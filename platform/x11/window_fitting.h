@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/drawing/palette.h"
-#include "platform/linux/drawing.h"
-#include "platform/linux/form_window.h"
-#include "platform/linux/x11_connection.h"
+#include "platform/x11/drawing.h"
+#include "platform/x11/form_window.h"
+#include "platform/x11/x11_connection.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/program_pointer.h"
+#include "platform/x11/program_pointer.h"
 
 #include "platform/runtime/runtime.h"
 

@@ -1,7 +1,7 @@
-#include "platform/linux/form_window.h"
+#include "platform/x11/form_window.h"
 
-#include "platform/linux/window_properties.h"
 #include "platform/runtime/runtime_error.h"
+#include "platform/x11/window_properties.h"
 
 #include <algorithm>
 

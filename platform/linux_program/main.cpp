@@ -1,6 +1,6 @@
 // The program on Linux: the Wayland or the X back end under the run-time (backend_choice.h),
 // then Main.
-#include "platform/wayland/backend_choice.h"
+#include "platform/linux_program/backend_choice.h"
 #include "startup/MainPravel.h"
 
 int main() {

@@ -1,4 +1,4 @@
-#include "platform/linux/xft_fonts.h"
+#include "platform/x11/xft_fonts.h"
 
 #include "platform/fontconfig/face_metrics.h"
 #include "platform/fontconfig/font_pattern.h"

@@ -5,8 +5,8 @@
 // DestroyNotify: the desktop then asks for nothing, unless another owner has taken over).
 #pragma once
 
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/xsettings.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/xsettings.h"
 
 namespace platform::linux_backend {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/window_properties.h"
+#include "platform/x11/window_properties.h"
 
 #include "platform/drawing/image.h"
 

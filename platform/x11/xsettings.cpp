@@ -1,4 +1,4 @@
-#include "platform/linux/xsettings.h"
+#include "platform/x11/xsettings.h"
 
 #include <algorithm>
 #include <cctype>

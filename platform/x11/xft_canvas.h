@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
-#include "platform/linux/xft_fonts.h"
+#include "platform/x11/xft_fonts.h"
 
 #include <map>
 #include <utility>

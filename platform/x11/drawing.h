@@ -4,8 +4,8 @@
 
 #include "platform/drawing/canvas.h"
 #include "platform/drawing/picture_cache.h"
-#include "platform/linux/program_pointer.h"
-#include "platform/linux/xft_canvas.h"
+#include "platform/x11/program_pointer.h"
+#include "platform/x11/xft_canvas.h"
 
 #include <functional>
 #include <memory>

@@ -5,8 +5,8 @@
 
 #include "platform/drawing/picture_cache.h"
 #include "platform/form.h"
-#include "platform/linux/x11_connection.h"
 #include "platform/runtime/text.h"
+#include "platform/x11/x11_connection.h"
 
 namespace platform::linux_backend {
 

@@ -5,7 +5,7 @@
 
 #include "platform/drawing/canvas.h"
 #include "platform/drawing/window_fit.h"
-#include "platform/linux/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "platform/linux/main_window.h"
+#include "platform/x11/main_window.h"
 
-#include "platform/linux/window_fitting.h"
 #include "platform/runtime/runtime.h"
+#include "platform/x11/window_fitting.h"
 
 namespace platform::linux_backend {
 

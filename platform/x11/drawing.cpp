@@ -1,4 +1,4 @@
-#include "platform/linux/drawing.h"
+#include "platform/x11/drawing.h"
 
 namespace platform::linux_backend {
 

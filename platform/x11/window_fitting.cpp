@@ -1,8 +1,8 @@
-#include "platform/linux/window_fitting.h"
+#include "platform/x11/window_fitting.h"
 
 #include "platform/drawing/window_fit.h"
-#include "platform/linux/window_properties.h"
-#include "platform/linux/work_area.h"
+#include "platform/x11/window_properties.h"
+#include "platform/x11/work_area.h"
 
 #include <algorithm>
 

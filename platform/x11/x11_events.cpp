@@ -1,4 +1,4 @@
-#include "platform/linux/x11_events.h"
+#include "platform/x11/x11_events.h"
 
 namespace platform::linux_backend {
 

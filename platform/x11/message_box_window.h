@@ -5,10 +5,10 @@
 
 #include "platform/drawing/message_box_form.h"
 #include "platform/linux/atspi_bridge.h"
-#include "platform/linux/drawing.h"
-#include "platform/linux/form_window.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_events.h"
+#include "platform/x11/drawing.h"
+#include "platform/x11/form_window.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_events.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "platform/wayland/backend_choice.h"
+#include "platform/linux_program/backend_choice.h"
 
-#include "platform/linux/x11_backend.h"
 #include "platform/runtime/runtime.h"
 #include "platform/wayland/wayland_backend.h"
+#include "platform/x11/x11_backend.h"
 
 #include <cstdio>
 

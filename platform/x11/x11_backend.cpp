@@ -1,18 +1,18 @@
-#include "platform/linux/x11_backend.h"
+#include "platform/x11/x11_backend.h"
 
 #include "platform/drawing/renderer.h"
 #include "platform/linux/atspi_bridge.h"
 #include "platform/linux/atspi_events.h"
-#include "platform/linux/drawing.h"
 #include "platform/linux/linux_system.h"
-#include "platform/linux/main_window.h"
-#include "platform/linux/message_box_window.h"
-#include "platform/linux/window_fitting.h"
-#include "platform/linux/work_area.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_events.h"
-#include "platform/linux/xsettings_watch.h"
 #include "platform/runtime/runtime.h"
+#include "platform/x11/drawing.h"
+#include "platform/x11/main_window.h"
+#include "platform/x11/message_box_window.h"
+#include "platform/x11/window_fitting.h"
+#include "platform/x11/work_area.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_events.h"
+#include "platform/x11/xsettings_watch.h"
 
 #include <algorithm>
 #include <chrono>

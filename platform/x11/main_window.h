@@ -4,9 +4,9 @@
 
 #include "platform/form.h"
 #include "platform/linux/atspi_bridge.h"
-#include "platform/linux/drawing.h"
-#include "platform/linux/form_window.h"
-#include "platform/linux/x11_connection.h"
+#include "platform/x11/drawing.h"
+#include "platform/x11/form_window.h"
+#include "platform/x11/x11_connection.h"
 
 #include <memory>
 

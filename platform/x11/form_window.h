@@ -10,8 +10,8 @@
 #include "platform/drawing/renderer.h"
 #include "platform/form.h"
 #include "platform/linux/atspi_bridge.h"
-#include "platform/linux/drawing.h"
-#include "platform/linux/x11_connection.h"
+#include "platform/x11/drawing.h"
+#include "platform/x11/x11_connection.h"
 
 #include <memory>
 #include <optional>

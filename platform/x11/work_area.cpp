@@ -1,4 +1,4 @@
-#include "platform/linux/work_area.h"
+#include "platform/x11/work_area.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xinerama.h>
