@@ -27,7 +27,7 @@ sys.path.insert(0, HERE)
 import screen  # noqa: E402
 import window_look  # noqa: E402
 import compositors  # noqa: E402
-from compositors import START_TIMEOUT, END_TIMEOUT, Weston  # noqa: E402
+from compositors import START_TIMEOUT, END_TIMEOUT, Kwin, Mutter, Weston  # noqa: E402
 from main_window import BUTTON, MAIN_TITLE, WINDOW  # noqa: E402
 from screen import pixel_rect, pixels, text_lines, wait_until  # noqa: E402
 from window_look import button_centre, focus_mark  # noqa: E402
@@ -465,6 +465,43 @@ class ClientSideFrame(unittest.TestCase):
             weston.stop_compositor()
             self.assertEqual(ended(process), 1)
             self.assertNotIn(b"Assertion", process.stderr.read())
+
+
+class OnGnomeAndKde(unittest.TestCase):
+    """The window on the compositors most desktops run, each nested in an Xvfb of its own:
+    GNOME's mutter (libdecor frames the window) and KDE's kwin at a fractional scale (1.5,
+    through the fractional-scale protocol: the buffer at 144 DPI) and at 1. The window shows
+    with its notes, and the button by pointer and by keyboard and the compositor's close
+    (Alt+F4) each end the program with status 0."""
+
+    COMPOSITORS = [("mutter", lambda: Mutter()), ("kwin at 1.5", lambda: Kwin(scale=1.5)),
+                   ("kwin at 1", lambda: Kwin(scale=1))]
+    WAYS_TO_END = [
+        ("click on the button", lambda nested, view, dpi: nested.xdotool(
+            "mousemove", *map(str, nested.point(view, button_centre(dpi))), "click", "1")),
+        ("Return", lambda nested, view, dpi: nested.xdotool("key", "Return")),
+        ("the compositor's close (Alt+F4)",
+         lambda nested, view, dpi: nested.xdotool("key", "alt+F4")),
+    ]
+
+    def test_shown_with_the_notes_and_ended(self):
+        for name, compositor in self.COMPOSITORS:
+            for way, end in self.WAYS_TO_END:
+                with self.subTest(name, way=way), compositor() as nested:
+                    dpi = round(96 * nested.scale)
+                    process = nested.start(PROGRAM)
+                    view = nested.find_view(MAIN_TITLE, process)
+                    try:
+                        wait_until(lambda: window_look.notes_shown(nested.capture(view), dpi),
+                                   START_TIMEOUT, "the notes")
+                    finally:
+                        saved = nested.save(view, "pravelon-%s-%d" % (nested.name, dpi))
+                    self.assertEqual(len(window_look.notes_lines(nested.capture(view), dpi)), 8,
+                                     saved)
+                    self.assertTrue(still_running(process))
+                    end(nested, view, dpi)
+                    self.assertEqual(ended(process), 0, way)
+                    self.assertEqual(process.stderr.read(), b"")
 
 
 class ScreenReader(unittest.TestCase):
