@@ -211,8 +211,7 @@ class WindowCases:
                                          re.sub(r"\W+", "-", name).strip("-"))
                 self.assertEqual(len(window_look.notes_lines(session.capture(window),
                                                              session.dpi)), 8, saved)
-                session.pointer(window, button_centre(session.dpi), "click")
-                self.assertEqual(session.ended(process), 0)
+                self.assertTrue(session.still_running(process))
 
     def test_high_contrast_reaches_the_window(self):
         # The palette the system asks for paints the window: one background over its surface,

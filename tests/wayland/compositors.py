@@ -365,6 +365,20 @@ class Weston(Compositor):
              "--height=%d" % self.size[1], "--scale=%d" % self.scale], env))
         wait_until(lambda: self.alive() and self.socket(), START_TIMEOUT, "weston's socket")
 
+    def output_picture(self):
+        return self.screenshot()[0]
+
+    def find_view(self, title, process, dpi=None):
+        """The main window, found on the output's picture by its surface (weston tells no
+        other client where a window is)."""
+        return find_main_view(self, title, process, dpi)
+
+    def capture(self, view):
+        return crop(self.output_picture(), view["rect"])
+
+    def save(self, view, name):
+        return save_picture(self.capture(view), name, self.end_timeout)
+
     def screenshot(self):
         """The whole output, through weston's screenshooter (it writes into the folder it
         runs in)."""
@@ -528,37 +542,13 @@ class Nested(Compositor):
         return self.display.save(self.output_window, name)
 
     def find_view(self, title, process, dpi=None):
-        """The main window (its title is `title`) once its client area at dpi (by default 96
-        times the output's scale) shows whole on the output."""
-        width, height = window_size(dpi or round(96 * self.scale))
-
-        def found():
-            self.alive()
-            if process.poll() is not None:
-                raise AssertionError("the program ended early with status %d: %s"
-                                     % (process.returncode, process.stderr.read().decode()))
-            rect = find_surface(self.output_picture(), width)
-            # A fractional scale can show the buffer a row short of its own height.
-            return rect if rect and abs(rect[3] - height) <= 1 else None
-        rect = wait_until(found, START_TIMEOUT, "%s's window on %s" % (title, self.name))
-        return {"name": title, "rect": rect}
+        return find_main_view(self, title, process, dpi)
 
     def capture(self, view):
-        x, y, width, height = view["rect"]
-        picture = self.output_picture()
-        stride = picture.width * 3
-        data = b"".join(picture.data[(y + r) * stride + x * 3:(y + r) * stride + (x + width) * 3]
-                        for r in range(height))
-        return screen.Picture(width, height, data)
+        return crop(self.output_picture(), view["rect"])
 
     def save(self, view, name):
-        folder = os.environ.get("PRAVELON_WINDOW_TEST_PICTURES", tempfile.gettempdir())
-        path = os.path.join(folder, name + ".png")
-        picture = self.capture(view)
-        ppm = b"P6\n%d %d\n255\n" % (picture.width, picture.height) + picture.data
-        subprocess.run(["convert", "ppm:-", path], input=ppm, check=True,
-                       timeout=self.end_timeout)
-        return path
+        return save_picture(self.capture(view), name, self.end_timeout)
 
     def point(self, view, point):
         """A point of the view's client area (its pixels) on the X screen."""
@@ -566,6 +556,42 @@ class Nested(Compositor):
 
     def xdotool(self, *arguments):
         self.display.xdotool(*arguments)
+
+
+def find_main_view(compositor, title, process, dpi=None):
+    """The main window (its title is `title`) once its client area at dpi (by default 96
+    times the output's scale) shows whole on the compositor's output_picture(): a view
+    {"name": title, "rect": (x, y, width, height) on the output}."""
+    width, height = window_size(dpi or round(96 * compositor.scale))
+
+    def found():
+        compositor.alive()
+        if process.poll() is not None:
+            raise AssertionError("the program ended early with status %d: %s"
+                                 % (process.returncode, process.stderr.read().decode()))
+        rect = find_surface(compositor.output_picture(), width)
+        # A fractional scale can show the buffer a row short of its own height.
+        return rect if rect and abs(rect[3] - height) <= 1 else None
+    rect = wait_until(found, START_TIMEOUT, "%s's window on %s" % (title, compositor.name))
+    return {"name": title, "rect": rect}
+
+
+def crop(picture, rect):
+    """The part of a picture in rect (x, y, width, height)."""
+    x, y, width, height = rect
+    stride = picture.width * 3
+    data = b"".join(picture.data[(y + r) * stride + x * 3:(y + r) * stride + (x + width) * 3]
+                    for r in range(height))
+    return screen.Picture(width, height, data)
+
+
+def save_picture(picture, name, timeout):
+    """Keeps a picture as a PNG for a failing test (or a reader) to see; its path."""
+    folder = os.environ.get("PRAVELON_WINDOW_TEST_PICTURES", tempfile.gettempdir())
+    path = os.path.join(folder, name + ".png")
+    ppm = b"P6\n%d %d\n255\n" % (picture.width, picture.height) + picture.data
+    subprocess.run(["convert", "ppm:-", path], input=ppm, check=True, timeout=timeout)
+    return path
 
 
 def window_size(dpi):

@@ -10,8 +10,6 @@ and a window closed while one of its boxes is up ends the program.
 import ctypes
 import os
 import re
-import signal
-import subprocess
 import sys
 import unittest
 
