@@ -72,9 +72,27 @@ def start_with_the_box_up(session):
 
 
 def box_painted(session, box):
-    """The box's picture once its text shows beside its sign."""
+    """The box's picture once its text shows beside its sign (and it is painted: a window not
+    yet painted is black, which would pass for text)."""
     picture = session.capture(box)
-    return picture if picture.dark_rows(box_text_area(picture, session.dpi)) else None
+    if picture.at(picture.width - 3, picture.height - 3) == (0, 0, 0):
+        return None
+    return picture if picture.dark_rows(session_box_areas(session, picture)[1]) else None
+
+
+def session_box_areas(session, picture):
+    """Where a box's sign and text are, (sign, text): the program's own box draws them as
+    box_sign_area and box_text_area say; a system's own boxes (Windows' MessageBoxW) where its
+    session's box_areas() says."""
+    if hasattr(session, "box_areas"):
+        return session.box_areas(picture)
+    return box_sign_area(picture, session.dpi), box_text_area(picture, session.dpi)
+
+
+def session_box_button(session, picture):
+    if hasattr(session, "box_button"):
+        return session.box_button(picture)
+    return box_button(picture, session.dpi)
 
 
 def box_text_area(picture, dpi):
@@ -254,7 +272,7 @@ class WindowCases:
         keys = [(key, {}, lambda session, box, key=key: session.key(key))
                 for key in ("Return", "space", "Escape")]
         click = [("click on OK", {}, lambda session, box: session.pointer(
-            box, box_button(session.capture(box), session.dpi), "click"))]
+            box, session_box_button(session, session.capture(box)), "click"))]
         return keys + click + self.driver.BOX_FRAME_CLOSES
 
     def test_the_notes_appear_when_the_box_gives_the_focus_back(self):
@@ -308,12 +326,13 @@ class WindowCases:
             picture = wait_until(lambda: box_painted(session, report), session.start_timeout,
                                  "the report to be painted")
             saved = session.save(report, "pravelon-report")
-            colours = [c for _, _, c in picture.region(box_sign_area(picture, session.dpi))]
+            sign, text = session_box_areas(session, picture)
+            colours = [c for _, _, c in picture.region(sign)]
             red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
             yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
             self.assertGreater(red, 100, "the stop sign's red (picture: %s)" % saved)
             self.assertEqual(yellow, 0, "the exclamation sign's yellow (picture: %s)" % saved)
-            lines = text_lines(picture.dark_rows(box_text_area(picture, session.dpi)))
+            lines = text_lines(picture.dark_rows(text))
             self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
             self.assertTrue(session.still_running(process), "the report did not wait")
             session.wait_focus(report)
