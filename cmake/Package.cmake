@@ -1,6 +1,7 @@
 # The packages, made from a build with the same bytes each time (cmake/Reproducible.cmake):
 #   Linux:   `cmake --build --preset linux --target deb`   -> pravelon_<version>_<arch>.deb
 #   Windows: `cmake --build --preset windows --target zip` -> Pravelon-<version>-win64.zip
+#            `cmake --build --preset windows --target msi` -> Pravelon-<version>-win64.msi
 # The .deb is made with the Debian tools (dpkg-shlibdeps, dpkg-gencontrol, dpkg-deb) from the
 # tree that `cmake --install` lays out and the package's description in debian/control. The zip
 # holds one folder with Pravelon.exe, the licence, a read-me and the third-party notices, and
@@ -29,6 +30,25 @@ if(WIN32)
     COMMENT "Packing ${PRAVELON_ZIP}"
     VERBATIM)
   add_custom_target(zip DEPENDS ${PRAVELON_ZIP})
+
+  # The Windows Installer package, for a roll-out to many PCs (packaging/windows/make-msi.py).
+  set(PRAVELON_MSI ${CMAKE_BINARY_DIR}/${PRAVELON_ZIP_FOLDER}.msi)
+  set(windows ${PROJECT_SOURCE_DIR}/packaging/windows)
+  set(desktop_entry ${PROJECT_SOURCE_DIR}/packaging/linux/it.kov.Pravelon.desktop)
+  set(icon ${PROJECT_SOURCE_DIR}/resources/pravelon.ico)
+  add_custom_command(
+    OUTPUT ${PRAVELON_MSI}
+    COMMAND Python3::Interpreter ${windows}/make-msi.py ${PRAVELON_MSI}
+            --epoch ${PRAVELON_SOURCE_DATE_EPOCH} --version ${PROJECT_VERSION}
+            --display-version ${PRAVELON_PACKAGE_VERSION} --wxs ${windows}/pravelon.wxs
+            --desktop-entry ${desktop_entry} --icon ${icon} --program $<TARGET_FILE:Pravelon>
+            --text LICENSE.txt=${PROJECT_SOURCE_DIR}/LICENSE
+            --text THIRD-PARTY-NOTICES.txt=${notices}
+    DEPENDS Pravelon ${windows}/make-msi.py ${windows}/msi_summary.py ${windows}/pravelon.wxs
+            ${desktop_entry} ${icon} ${PROJECT_SOURCE_DIR}/LICENSE ${notices}
+    COMMENT "Packing ${PRAVELON_MSI}"
+    VERBATIM)
+  add_custom_target(msi DEPENDS ${PRAVELON_MSI})
   return()
 endif()
 
