@@ -2,6 +2,7 @@
 #   Linux:   `cmake --build --preset linux --target deb`   -> pravelon_<version>_<arch>.deb
 #   Windows: `cmake --build --preset windows --target zip` -> Pravelon-<version>-win64.zip
 #            `cmake --build --preset windows --target msi` -> Pravelon-<version>-win64.msi
+#            `cmake --build --preset windows --target sign` -> signed/ (both, signed)
 # The .deb is made with the Debian tools (dpkg-shlibdeps, dpkg-gencontrol, dpkg-deb) from the
 # tree that `cmake --install` lays out and the package's description in debian/control. The zip
 # holds one folder with Pravelon.exe, the licence, a read-me and the third-party notices, and
@@ -49,6 +50,15 @@ if(WIN32)
     COMMENT "Packing ${PRAVELON_MSI}"
     VERBATIM)
   add_custom_target(msi DEPENDS ${PRAVELON_MSI})
+
+  # The release manager's signing of both (packaging/windows/sign.sh), with the certificate and
+  # key that PRAVELON_SIGNING_CERT and PRAVELON_SIGNING_KEY name: build/windows/signed/ gets
+  # the signed Pravelon.exe and MSI and their detached signatures. Never part of `all`.
+  add_custom_target(sign
+    COMMAND ${windows}/sign.sh --out ${CMAKE_BINARY_DIR}/signed $<TARGET_FILE:Pravelon> ${PRAVELON_MSI}
+    DEPENDS ${PRAVELON_MSI}
+    COMMENT "Signing Pravelon.exe and ${PRAVELON_ZIP_FOLDER}.msi"
+    VERBATIM)
   return()
 endif()
 

@@ -101,6 +101,12 @@ class CompoundFile:
         return pieces
 
 
+    def streams(self):
+        """Every stream of the file by name, with its bytes."""
+        return {name: b"".join(self.data[at:at + length] for at, length in self.pieces(name))
+                for name, kind, _, _ in self.directory if kind == 2}
+
+
 def property_offsets(stream):
     """Where each property's value begins in a property set stream, by its id, and its type."""
     sets = struct.unpack_from("<I", stream, 24)[0]
