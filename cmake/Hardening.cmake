@@ -1,23 +1,27 @@
 # The hardening a Debian package is built with (stack protector, fortified functions, read-only
-# relocations bound at start, and the two protections below), for builds that ask for it: the
-# presets' Linux build, whose program the `deb` target packs. A Debian package build gets the same flags from debhelper
-# in the environment, and a plain build gets whatever its builder gives it.
+# relocations bound at start, and what is below), for builds that ask for it: the presets'
+# Linux build, whose program the `deb` target packs. A Debian package build gets the same flags
+# from debhelper in the environment, and a plain build gets whatever its builder gives it.
 #
 # The optimisation and debug levels stay the build type's, and the file prefix maps
 # cmake/Reproducible.cmake's.
 
 option(PRAVELON_DPKG_BUILDFLAGS "Add the hardening flags of dpkg-buildflags" OFF)
 # What Debian 12's dpkg-buildflags leaves out though GCC 12 has it, and hardening-check asks
-# for: probes of the stack as it grows (stack clash) and control-flow protection (x86's CET).
-# Each where the compiler has it; on in the presets' build and in the Debian package's
-# (debian/rules).
-option(PRAVELON_STACK_CLASH_CF_PROTECTION
-       "Add -fstack-clash-protection and -fcf-protection where the compiler has them"
+# for: probes of the stack as it grows (stack clash) and control-flow protection (x86's CET),
+# each where the compiler has it. And position-independent code spelt out in every command
+# (Debian's GCC makes it by default, unasked), as blhc looks for it. On in the presets' build
+# and in the Debian package's (debian/rules).
+option(PRAVELON_WHOLE_HARDENING
+       "Add -fstack-clash-protection and -fcf-protection where the compiler has them, and -fPIE"
        ${PRAVELON_DPKG_BUILDFLAGS})
 if(WIN32 OR PRAVELON_SANITIZE)
   return()
 endif()
-if(PRAVELON_STACK_CLASH_CF_PROTECTION)
+if(PRAVELON_WHOLE_HARDENING)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
   include(CheckCXXCompilerFlag)
   include(CheckLinkerFlag)
   foreach(flag -fstack-clash-protection -fcf-protection)
