@@ -21,6 +21,8 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "windows"))
 sys.path.insert(0, os.path.join(HERE, os.pardir, os.pardir, "packaging", "windows"))
+sys.path.insert(0, HERE)
+import commands  # noqa: E402
 import window_test  # noqa: E402
 from main_window import MAIN_TITLE_PATTERN  # noqa: E402
 from screen import wait_until  # noqa: E402
@@ -148,12 +150,7 @@ def desktop_entry_name(source):
 
 
 def msiinfo(*arguments):
-    result = subprocess.run(["msiinfo", *arguments], stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, timeout=60)
-    if result.returncode != 0:
-        raise AssertionError("msiinfo %s failed with status %d: %s" % (
-            " ".join(arguments), result.returncode, result.stdout.decode(errors="replace")))
-    return result.stdout.decode(errors="replace")
+    return commands.run(["msiinfo", *arguments], timeout=60)
 
 
 def properties(msi):
@@ -297,11 +294,7 @@ def make_msi(output, version, epoch=0):
                "--text", "LICENSE.txt=" + os.path.join(source, "LICENSE"),
                "--text", "THIRD-PARTY-NOTICES.txt=" + os.path.join(windows,
                                                                  "THIRD-PARTY-NOTICES.txt")]
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            timeout=300)
-    if result.returncode != 0:
-        raise AssertionError("make-msi.py failed with status %d: %s"
-                             % (result.returncode, result.stdout.decode(errors="replace")))
+    commands.run(command, timeout=300)
 
 
 def main():

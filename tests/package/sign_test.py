@@ -20,6 +20,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 os.pardir, "packaging", "windows"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import commands  # noqa: E402
 import msi_summary  # noqa: E402
 
 ARGS = None
@@ -29,13 +31,6 @@ def run(command, **kwargs):
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             timeout=300, **kwargs)
     return result.returncode, result.stdout.decode(errors="replace")
-
-
-def checked(command, **kwargs):
-    status, output = run(command, **kwargs)
-    if status != 0:
-        raise AssertionError("%s failed with status %d: %s" % (" ".join(command), status, output))
-    return output
 
 
 def read(path):
@@ -50,7 +45,7 @@ def make_certificate(folder, pass_phrase=None):
                "-subj", "/CN=Pravelon test signing", "-addext",
                "extendedKeyUsage=codeSigning", "-keyout", key, "-out", cert]
     command += ["-passout", "pass:" + pass_phrase] if pass_phrase else ["-noenc"]
-    checked(command)
+    commands.run(command)
     return cert, key
 
 
@@ -65,7 +60,7 @@ class Signing(unittest.TestCase):
         cls.out = os.path.join(cls.scratch, "signed")
         # The certificate and the key from the environment, as a release manager sets them.
         env = dict(os.environ, PRAVELON_SIGNING_CERT=cls.cert, PRAVELON_SIGNING_KEY=cls.key)
-        cls.said = checked([ARGS.sign, "--out", cls.out, *cls.unsigned.values()], env=env)
+        cls.said = commands.run([ARGS.sign, "--out", cls.out, *cls.unsigned.values()], env=env)
 
     @classmethod
     def tearDownClass(cls):
@@ -77,11 +72,11 @@ class Signing(unittest.TestCase):
                 signed = os.path.join(self.out, name)
                 self.assertIn("signed " + signed, self.said)
                 self.assertNotEqual(read(signed), read(unsigned))
-                verified = checked(["osslsigncode", "verify", "-CAfile", self.cert, "-in", signed])
+                verified = commands.run(["osslsigncode", "verify", "-CAfile", self.cert, "-in", signed])
                 self.assertIn("Succeeded", verified)
                 self.assertIn("Pravelon test signing", verified)
                 attached = os.path.join(self.scratch, "attached-" + name)
-                checked(["osslsigncode", "attach-signature", "-sigin", signed + ".p7s",
+                commands.run(["osslsigncode", "attach-signature", "-sigin", signed + ".p7s",
                          "-CAfile", self.cert, "-in", unsigned, "-out", attached])
                 self.assertEqual(read(attached), read(signed), "unsigned build + signature")
 
@@ -89,7 +84,7 @@ class Signing(unittest.TestCase):
         for name, unsigned in self.unsigned.items():
             with self.subTest(name):
                 removed = os.path.join(self.scratch, "removed-" + name)
-                checked(["osslsigncode", "remove-signature", "-in",
+                commands.run(["osslsigncode", "remove-signature", "-in",
                          os.path.join(self.out, name), "-out", removed])
                 if name.endswith(".msi"):
                     # osslsigncode writes the compound file anew, its streams in an order of
