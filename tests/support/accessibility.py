@@ -54,6 +54,22 @@ def arguments_of_the_tests():
     return program, errorbox, known.system_python, argv
 
 
+def read_to_the_end(command, env, timeout):
+    """Runs a screen reader's steps (atspi_reader.py) until it is done; what it printed, as
+    dictionaries. A reader that fails fails the test with what it said."""
+    import json
+    import subprocess
+    result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=timeout)
+    said = [json.loads(line) for line in result.stdout.decode().splitlines()
+            if line.startswith("{")]
+    errors = [s["error"] for s in said if "error" in s]
+    if result.returncode != 0 or errors:
+        raise AssertionError("the reader failed (status %d): %s\n%s" % (
+            result.returncode, errors, result.stderr.decode(errors="replace")))
+    return said
+
+
 class ReaderAlongside:
     """A screen reader's steps (atspi_reader.py) run while the test goes on: wait_for(what)
     reads what it prints until a line says `what`, and returns its value. Left, it has ended

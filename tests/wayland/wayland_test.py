@@ -14,7 +14,6 @@ The screen reader's cases run under dbus-run-session, with the system's Python f
 
 import argparse
 import functools
-import json
 import os
 import subprocess
 import sys
@@ -28,7 +27,7 @@ import screen  # noqa: E402
 import window_cases  # noqa: E402
 import window_look  # noqa: E402
 import compositors  # noqa: E402
-from accessibility import ReaderAlongside  # noqa: E402
+from accessibility import ReaderAlongside, read_to_the_end  # noqa: E402
 from compositors import START_TIMEOUT, END_TIMEOUT  # noqa: E402
 from main_window import MAIN_TITLE, WINDOW  # noqa: E402
 from screen import text_lines, wait_until  # noqa: E402
@@ -98,16 +97,7 @@ class Session:
 
     def read(self, application, *steps):
         """Runs the reader until it is done; what it printed, as dictionaries."""
-        result = subprocess.run([SYSTEM_PYTHON, READER, application] + list(steps),
-                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=240)
-        said = [json.loads(line) for line in result.stdout.decode().splitlines()
-                if line.startswith("{")]
-        errors = [s["error"] for s in said if "error" in s]
-        if result.returncode != 0 or errors:
-            raise AssertionError("the reader failed (status %d): %s\n%s" % (
-                result.returncode, errors, result.stderr.decode(errors="replace")))
-        return said
+        return read_to_the_end([SYSTEM_PYTHON, READER, application] + list(steps), self.env, 240)
 
     def reader(self, application, *steps):
         return ReaderAlongside([SYSTEM_PYTHON, READER, application] + list(steps), self.env,

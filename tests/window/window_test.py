@@ -77,15 +77,6 @@ class VirtualDisplay(screen.VirtualDisplay):
     def window(self, title, process):
         return self.find_window(title_pattern(title), process)
 
-    def pointer(self, window, point, *actions):
-        """Moves the pointer to a point of the window's client area, then presses ("down"),
-        releases ("up") or clicks its first button."""
-        words = {"down": "mousedown", "up": "mouseup", "click": "click"}
-        command = ["mousemove", "--window", window, str(point[0]), str(point[1])]
-        for action in actions:
-            command += [words[action], "1"]
-        self.xdotool(*command)
-
     def key(self, *names):
         self.xdotool("key", *names)
 

@@ -155,13 +155,6 @@ class WineDisplay(screen.VirtualDisplay):
         except subprocess.CalledProcessError:
             return None
 
-    def pointer(self, window, point, *actions):
-        words = {"down": "mousedown", "up": "mouseup", "click": "click"}
-        command = ["mousemove", "--window", window, str(point[0]), str(point[1])]
-        for action in actions:
-            command += [words[action], "1"]
-        self.xdotool(*command)
-
     def focus(self):
         return self.run(["xdotool", "getwindowfocus"], check=False).strip()
 
@@ -577,20 +570,6 @@ def press_return(display, window_manager, window, title):
         display.xdotool("key", "--window", window, "Return")
 
 
-def luminance(colour):
-    """The relative luminance of an sRGB colour (WCAG 2)."""
-    def linear(value):
-        c = value / 255.0
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = (linear(v) for v in colour)
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast_ratio(a, b):
-    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
-    return (lighter + 0.05) / (darker + 0.05)
-
-
 HIGH_CONTRAST_KEY = r"[HKEY_CURRENT_USER\Control Panel\Accessibility\HighContrast]"
 # A scheme as the user sets it (HKCU\Control Panel\Colors): yellow text on black, cyan on the
 # black buttons. SetSysColors' indexes and RRGGBB for the change while the window shows.
@@ -639,7 +618,7 @@ class HighContrast(unittest.TestCase):
             picture, (surface, _, text, _) = self.wait_for_colours(
                 display, window, (0, 0, 0), (255, 255, 0), (0, 0, 0), "the scheme's colours")
             display.save(window, "pravelon-windows-high-contrast")
-            self.assertGreaterEqual(contrast_ratio(surface, text), 7.0)
+            self.assertGreaterEqual(window_cases.contrast(surface, text), 7.0)
             notes = inset(pixel_rect(NOTES), 2)
             rows = sorted({y for _, y, colour in picture.region(notes) if colour == text})
             self.assertEqual(len(text_lines(rows)), 8, "lines of notes in the scheme's text")
@@ -650,7 +629,7 @@ class HighContrast(unittest.TestCase):
                 display, window, (0, 0, 128), (255, 255, 255), (0, 0, 0),
                 "the changed colours")
             display.save(window, "pravelon-windows-high-contrast-changed")
-            self.assertGreaterEqual(contrast_ratio(surface, text), 7.0)
+            self.assertGreaterEqual(window_cases.contrast(surface, text), 7.0)
 
             # High contrast off, then on again.
             for flags, expected in (("126", (WINDOW, LIGHT_BOX, BUTTON_FACE)),
