@@ -92,9 +92,17 @@ class ReaderAlongside:
         return AssertionError("the reader %s (status %s): %s\n%s" % (
             what, self.process.poll(), self.said, self.errors.read().decode(errors="replace")))
 
-    def wait_for(self, what):
+    def wait_for(self, what, unless=None):
+        """What the reader says of `what`, once it says it; `unless` (a function) says why the
+        test need not wait any longer, if it can, and fails it."""
         import json
+        import select
         while True:
+            if unless is not None:
+                while not select.select([self.process.stdout], [], [], 0.1)[0]:
+                    reason = unless()
+                    if reason:
+                        raise self.failure("was still waiting for %s: %s" % (what, reason))
             line = self.process.stdout.readline()
             if not line:
                 self.process.wait(self.timeout)
@@ -109,8 +117,9 @@ class ReaderAlongside:
 
     def __exit__(self, *exc):
         try:
-            status = self.process.wait(self.timeout)
-            if status != 0 and exc[0] is None:
+            if exc[0] is not None:
+                return False  # the test has failed already: the reader is ended below
+            if self.process.wait(self.timeout) != 0:
                 raise self.failure("failed")
         finally:
             if self.process.poll() is None:

@@ -377,7 +377,9 @@ class ScreenReaderCases:
             with session.reader("pravelon", "take-key") as reader:
                 reader.wait_for("taking_keys")
                 session.key("Return")
-                took = reader.wait_for("took")
+                took = reader.wait_for("took", unless=lambda: process.poll() is not None and
+                                       "the window got the key: the program ended with status %d"
+                                       % process.returncode)
             self.assertEqual(took, "Return")
             self.assertTrue(session.still_running(process), "the key taken reached the window")
             session.key("Return")
