@@ -58,14 +58,14 @@ static struct {
     long memory_cap_kb;
 } opt = {.withhold_ms = -1};
 
-static struct wl_display *display;
-static struct wl_event_source *withhold_timer;
+static struct wl_display* display;
+static struct wl_event_source* withhold_timer;
 
 /* The one client's state that the case needs. */
 static struct {
-    struct wl_client *client;
-    struct wl_resource *keyboard;
-    struct surface *main;
+    struct wl_client* client;
+    struct wl_resource* keyboard;
+    struct surface* main;
     long syncs;
     long acks;
     uint32_t awaited; /* the configure whose ack moves the case on; 0 for none */
@@ -79,12 +79,12 @@ static struct {
 } state;
 
 struct surface {
-    struct wl_resource *resource;
-    struct wl_resource *pending;   /* attached, not committed yet */
-    struct wl_resource *committed; /* on screen until the next commit */
+    struct wl_resource* resource;
+    struct wl_resource* pending;   /* attached, not committed yet */
+    struct wl_resource* committed; /* on screen until the next commit */
     struct wl_list frames;         /* wl_callback resources for the next commit */
-    struct wl_resource *xdg;
-    struct wl_resource *toplevel;
+    struct wl_resource* xdg;
+    struct wl_resource* toplevel;
     bool configure_sent;
     bool acked;
     bool shown;
@@ -94,12 +94,12 @@ static struct wl_list surfaces; /* every surface, to forget a buffer that goes *
 
 struct surface_link {
     struct wl_list link;
-    struct surface *surface;
+    struct surface* surface;
 };
 
 static void noop(void) {}
 
-static void destroy_request(struct wl_client *client, struct wl_resource *resource) {
+static void destroy_request(struct wl_client* client, struct wl_resource* resource) {
     (void)client;
     wl_resource_destroy(resource);
 }
@@ -110,31 +110,30 @@ static long client_cpu_ms(void) {
     char line[1024];
     wl_client_get_credentials(state.client, &pid, NULL, NULL);
     snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-    FILE *file = fopen(path, "r");
+    FILE* file = fopen(path, "r");
     if (file == NULL) {
         return -1;
     }
     const bool read = fgets(line, sizeof line, file) != NULL;
     fclose(file);
-    const char *after = read ? strrchr(line, ')') : NULL;
+    const char* after = read ? strrchr(line, ')') : NULL;
     unsigned long user = 0, system = 0;
-    if (after == NULL ||
-        sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
-               &system) != 2) {
+    if (after == NULL || sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
+                                &user, &system) != 2) {
         return -1;
     }
     return (long)((user + system) * 1000 / (unsigned long)sysconf(_SC_CLK_TCK));
 }
 
 /* The client's peak resident memory so far (VmHWM), or its resident memory now (VmRSS). */
-static long client_memory_kb(const char *which) {
+static long client_memory_kb(const char* which) {
     pid_t pid = 0;
     char path[64];
     char line[256];
     long peak = -1;
     wl_client_get_credentials(state.client, &pid, NULL, NULL);
     snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-    FILE *file = fopen(path, "r");
+    FILE* file = fopen(path, "r");
     while (file != NULL && fgets(line, sizeof line, file) != NULL) {
         if (strncmp(line, which, strlen(which)) == 0 &&
             sscanf(line + strlen(which), ": %ld", &peak) == 1) {
@@ -147,7 +146,7 @@ static long client_memory_kb(const char *which) {
     return peak;
 }
 
-static long since_ms(const struct timespec *start) {
+static long since_ms(const struct timespec* start) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (now.tv_sec - start->tv_sec) * 1000 + (now.tv_nsec - start->tv_nsec) / 1000000;
@@ -155,8 +154,8 @@ static long since_ms(const struct timespec *start) {
 
 /* --- buffers --- */
 
-static void buffer_gone(struct wl_resource *buffer) {
-    struct surface_link *each;
+static void buffer_gone(struct wl_resource* buffer) {
+    struct surface_link* each;
     wl_list_for_each(each, &surfaces, link) {
         if (each->surface->pending == buffer) {
             each->surface->pending = NULL;
@@ -169,31 +168,31 @@ static void buffer_gone(struct wl_resource *buffer) {
 
 static const request buffer_requests[] = {R(destroy_request)};
 
-static void pool_create_buffer(struct wl_client *client, struct wl_resource *pool, uint32_t id,
+static void pool_create_buffer(struct wl_client* client, struct wl_resource* pool, uint32_t id,
                                int32_t offset, int32_t width, int32_t height, int32_t stride,
                                uint32_t format) {
     (void)offset, (void)width, (void)height, (void)stride, (void)format;
-    struct wl_resource *buffer =
+    struct wl_resource* buffer =
         wl_resource_create(client, &wl_buffer_interface, wl_resource_get_version(pool), id);
     wl_resource_set_implementation(buffer, buffer_requests, NULL, buffer_gone);
 }
 
 static const request pool_requests[] = {R(pool_create_buffer), R(destroy_request), R(noop)};
 
-static void shm_create_pool(struct wl_client *client, struct wl_resource *shm, uint32_t id,
+static void shm_create_pool(struct wl_client* client, struct wl_resource* shm, uint32_t id,
                             int32_t fd, int32_t size) {
     (void)size;
     close(fd); /* nothing is shown: the pixels are never read */
-    struct wl_resource *pool =
+    struct wl_resource* pool =
         wl_resource_create(client, &wl_shm_pool_interface, wl_resource_get_version(shm), id);
     wl_resource_set_implementation(pool, pool_requests, NULL, NULL);
 }
 
 static const request shm_requests[] = {R(shm_create_pool), R(destroy_request)};
 
-static void bind_shm(struct wl_client *client, void *data, uint32_t version, uint32_t id) {
+static void bind_shm(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource *shm = wl_resource_create(client, &wl_shm_interface, (int)version, id);
+    struct wl_resource* shm = wl_resource_create(client, &wl_shm_interface, (int)version, id);
     wl_resource_set_implementation(shm, shm_requests, NULL, NULL);
     wl_shm_send_format(shm, WL_SHM_FORMAT_ARGB8888);
     wl_shm_send_format(shm, WL_SHM_FORMAT_XRGB8888);
@@ -201,11 +200,11 @@ static void bind_shm(struct wl_client *client, void *data, uint32_t version, uin
 
 /* --- configures and the case --- */
 
-static uint32_t send_configure(struct surface *surface, bool active) {
+static uint32_t send_configure(struct surface* surface, bool active) {
     struct wl_array states;
     wl_array_init(&states);
     if (active) {
-        uint32_t *activated = wl_array_add(&states, sizeof *activated);
+        uint32_t* activated = wl_array_add(&states, sizeof *activated);
         *activated = XDG_TOPLEVEL_STATE_ACTIVATED;
     }
     xdg_toplevel_send_configure(surface->toplevel, 0, 0, &states);
@@ -226,7 +225,7 @@ static void ask_to_close(void) {
     }
 }
 
-static void press_return(struct surface *surface) {
+static void press_return(struct surface* surface) {
     if (state.keyboard == NULL) {
         fprintf(stderr, "hostile_compositor: the client asked for no keyboard\n");
         return;
@@ -247,7 +246,7 @@ static void press_return(struct surface *surface) {
 }
 
 /* The case's next step, once the window shows and after each awaited ack. */
-static void next_step(struct surface *surface) {
+static void next_step(struct surface* surface) {
     if (state.toggles_left > 0) {
         --state.toggles_left;
         state.awaited = send_configure(surface, !state.active);
@@ -270,8 +269,8 @@ static void next_step(struct surface *surface) {
     ask_to_close();
 }
 
-static int withheld_over(void *data) {
-    struct surface *surface = data;
+static int withheld_over(void* data) {
+    struct surface* surface = data;
     printf("syncs %ld\ncpu_ms %ld\nwithheld_ms %ld\n", state.syncs - state.syncs_at_withhold,
            client_cpu_ms() - state.cpu_at_withhold, since_ms(&state.withheld_at));
     fflush(stdout);
@@ -282,7 +281,7 @@ static int withheld_over(void *data) {
     return 0;
 }
 
-static void first_commit(struct surface *surface) {
+static void first_commit(struct surface* surface) {
     if (opt.withhold_ms < 0) {
         send_configure(surface, true);
         return;
@@ -298,26 +297,26 @@ static void first_commit(struct surface *surface) {
 
 /* --- surfaces --- */
 
-static void surface_attach(struct wl_client *client, struct wl_resource *resource,
-                           struct wl_resource *buffer, int32_t x, int32_t y) {
+static void surface_attach(struct wl_client* client, struct wl_resource* resource,
+                           struct wl_resource* buffer, int32_t x, int32_t y) {
     (void)client, (void)x, (void)y;
-    struct surface *surface = wl_resource_get_user_data(resource);
+    struct surface* surface = wl_resource_get_user_data(resource);
     surface->pending = buffer;
 }
 
-static void frame_unlinked(struct wl_resource *callback) {
+static void frame_unlinked(struct wl_resource* callback) {
     wl_list_remove(wl_resource_get_link(callback));
 }
 
-static void surface_frame(struct wl_client *client, struct wl_resource *resource, uint32_t id) {
-    struct surface *surface = wl_resource_get_user_data(resource);
-    struct wl_resource *callback = wl_resource_create(client, &wl_callback_interface, 1, id);
+static void surface_frame(struct wl_client* client, struct wl_resource* resource, uint32_t id) {
+    struct surface* surface = wl_resource_get_user_data(resource);
+    struct wl_resource* callback = wl_resource_create(client, &wl_callback_interface, 1, id);
     wl_resource_set_implementation(callback, NULL, NULL, frame_unlinked);
     wl_list_insert(surface->frames.prev, wl_resource_get_link(callback));
 }
 
-static void surface_commit(struct wl_client *client, struct wl_resource *resource) {
-    struct surface *surface = wl_resource_get_user_data(resource);
+static void surface_commit(struct wl_client* client, struct wl_resource* resource) {
+    struct surface* surface = wl_resource_get_user_data(resource);
     if (opt.memory_cap_kb > 0) {
         const long resident = client_memory_kb("VmRSS");
         if (resident > opt.memory_cap_kb) {
@@ -361,8 +360,8 @@ static const request surface_requests[] = {
     R(destroy_request), R(surface_attach), R(noop), R(surface_frame), R(noop), R(noop),
     R(surface_commit),  R(noop),           R(noop), R(noop),          R(noop)};
 
-static void surface_gone(struct wl_resource *resource) {
-    struct surface *surface = wl_resource_get_user_data(resource);
+static void surface_gone(struct wl_resource* resource) {
+    struct surface* surface = wl_resource_get_user_data(resource);
     struct surface_link *each, *next;
     wl_list_for_each_safe(each, next, &surfaces, link) {
         if (each->surface == surface) {
@@ -390,21 +389,21 @@ static void surface_gone(struct wl_resource *resource) {
 
 static const request region_requests[] = {R(destroy_request), R(noop), R(noop)};
 
-static void compositor_create_surface(struct wl_client *client, struct wl_resource *compositor,
+static void compositor_create_surface(struct wl_client* client, struct wl_resource* compositor,
                                       uint32_t id) {
-    struct surface *surface = calloc(1, sizeof *surface);
-    struct surface_link *link = calloc(1, sizeof *link);
-    surface->resource = wl_resource_create(client, &wl_surface_interface,
-                                           wl_resource_get_version(compositor), id);
+    struct surface* surface = calloc(1, sizeof *surface);
+    struct surface_link* link = calloc(1, sizeof *link);
+    surface->resource =
+        wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
     wl_list_init(&surface->frames);
     wl_resource_set_implementation(surface->resource, surface_requests, surface, surface_gone);
     link->surface = surface;
     wl_list_insert(&surfaces, &link->link);
 }
 
-static void compositor_create_region(struct wl_client *client, struct wl_resource *compositor,
+static void compositor_create_region(struct wl_client* client, struct wl_resource* compositor,
                                      uint32_t id) {
-    struct wl_resource *region =
+    struct wl_resource* region =
         wl_resource_create(client, &wl_region_interface, wl_resource_get_version(compositor), id);
     wl_resource_set_implementation(region, region_requests, NULL, NULL);
 }
@@ -412,31 +411,42 @@ static void compositor_create_region(struct wl_client *client, struct wl_resourc
 static const request compositor_requests[] = {R(compositor_create_surface),
                                               R(compositor_create_region)};
 
-static void bind_compositor(struct wl_client *client, void *data, uint32_t version, uint32_t id) {
+static void bind_compositor(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource *compositor =
+    struct wl_resource* compositor =
         wl_resource_create(client, &wl_compositor_interface, (int)version, id);
     wl_resource_set_implementation(compositor, compositor_requests, NULL, NULL);
 }
 
 /* --- xdg-shell --- */
 
-static void toplevel_gone(struct wl_resource *resource) {
-    struct surface *surface = wl_resource_get_user_data(resource);
+static void toplevel_gone(struct wl_resource* resource) {
+    struct surface* surface = wl_resource_get_user_data(resource);
     if (surface != NULL) {
         surface->toplevel = NULL;
     }
 }
 
-static const request toplevel_requests[] = {
-    R(destroy_request), R(noop), R(noop), R(noop), R(noop), R(noop), R(noop),
-    R(noop),            R(noop), R(noop), R(noop), R(noop), R(noop), R(noop)};
+static const request toplevel_requests[] = {R(destroy_request),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop),
+                                            R(noop)};
 
-static void xdg_surface_get_toplevel(struct wl_client *client, struct wl_resource *resource,
+static void xdg_surface_get_toplevel(struct wl_client* client, struct wl_resource* resource,
                                      uint32_t id) {
-    struct surface *surface = wl_resource_get_user_data(resource);
-    surface->toplevel = wl_resource_create(client, &xdg_toplevel_interface,
-                                           wl_resource_get_version(resource), id);
+    struct surface* surface = wl_resource_get_user_data(resource);
+    surface->toplevel =
+        wl_resource_create(client, &xdg_toplevel_interface, wl_resource_get_version(resource), id);
     wl_resource_set_implementation(surface->toplevel, toplevel_requests, surface, toplevel_gone);
     if (state.main == NULL) {
         state.main = surface;
@@ -445,10 +455,10 @@ static void xdg_surface_get_toplevel(struct wl_client *client, struct wl_resourc
     }
 }
 
-static void xdg_surface_ack(struct wl_client *client, struct wl_resource *resource,
+static void xdg_surface_ack(struct wl_client* client, struct wl_resource* resource,
                             uint32_t serial) {
     (void)client;
-    struct surface *surface = wl_resource_get_user_data(resource);
+    struct surface* surface = wl_resource_get_user_data(resource);
     surface->acked = true;
     if (surface == state.main) {
         ++state.acks;
@@ -458,8 +468,8 @@ static void xdg_surface_ack(struct wl_client *client, struct wl_resource *resour
     }
 }
 
-static void xdg_surface_gone(struct wl_resource *resource) {
-    struct surface *surface = wl_resource_get_user_data(resource);
+static void xdg_surface_gone(struct wl_resource* resource) {
+    struct surface* surface = wl_resource_get_user_data(resource);
     if (surface != NULL) {
         surface->xdg = NULL;
     }
@@ -468,9 +478,9 @@ static void xdg_surface_gone(struct wl_resource *resource) {
 static const request xdg_surface_requests[] = {R(destroy_request), R(xdg_surface_get_toplevel),
                                                R(noop), R(noop), R(xdg_surface_ack)};
 
-static void shell_get_xdg_surface(struct wl_client *client, struct wl_resource *shell,
-                                  uint32_t id, struct wl_resource *surface_resource) {
-    struct surface *surface = wl_resource_get_user_data(surface_resource);
+static void shell_get_xdg_surface(struct wl_client* client, struct wl_resource* shell, uint32_t id,
+                                  struct wl_resource* surface_resource) {
+    struct surface* surface = wl_resource_get_user_data(surface_resource);
     surface->xdg =
         wl_resource_create(client, &xdg_surface_interface, wl_resource_get_version(shell), id);
     wl_resource_set_implementation(surface->xdg, xdg_surface_requests, surface, xdg_surface_gone);
@@ -479,38 +489,37 @@ static void shell_get_xdg_surface(struct wl_client *client, struct wl_resource *
 static const request shell_requests[] = {R(destroy_request), R(noop), R(shell_get_xdg_surface),
                                          R(noop)};
 
-static void bind_shell(struct wl_client *client, void *data, uint32_t version, uint32_t id) {
+static void bind_shell(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource *shell =
+    struct wl_resource* shell =
         wl_resource_create(client, &xdg_wm_base_interface, (int)version, id);
     wl_resource_set_implementation(shell, shell_requests, NULL, NULL);
 }
 
 /* --- xdg-decoration --- */
 
-static void decoration_set_mode(struct wl_client *client, struct wl_resource *resource,
+static void decoration_set_mode(struct wl_client* client, struct wl_resource* resource,
                                 uint32_t mode) {
     (void)client, (void)mode;
     zxdg_toplevel_decoration_v1_send_configure(resource,
                                                ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
 }
 
-static const request decoration_requests[] = {R(destroy_request), R(decoration_set_mode),
-                                              R(noop)};
+static const request decoration_requests[] = {R(destroy_request), R(decoration_set_mode), R(noop)};
 
-static void manager_get_decoration(struct wl_client *client, struct wl_resource *manager,
-                                   uint32_t id, struct wl_resource *toplevel) {
+static void manager_get_decoration(struct wl_client* client, struct wl_resource* manager,
+                                   uint32_t id, struct wl_resource* toplevel) {
     (void)toplevel;
-    struct wl_resource *decoration = wl_resource_create(
+    struct wl_resource* decoration = wl_resource_create(
         client, &zxdg_toplevel_decoration_v1_interface, wl_resource_get_version(manager), id);
     wl_resource_set_implementation(decoration, decoration_requests, NULL, NULL);
 }
 
 static const request manager_requests[] = {R(destroy_request), R(manager_get_decoration)};
 
-static void bind_decorations(struct wl_client *client, void *data, uint32_t version, uint32_t id) {
+static void bind_decorations(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource *manager =
+    struct wl_resource* manager =
         wl_resource_create(client, &zxdg_decoration_manager_v1_interface, (int)version, id);
     wl_resource_set_implementation(manager, manager_requests, NULL, NULL);
 }
@@ -519,13 +528,13 @@ static void bind_decorations(struct wl_client *client, void *data, uint32_t vers
 
 /* The keymap in a file of its own: the whole text with its NUL, or (--short-keymap) without it
  * and said to be 16 times larger. */
-static void send_keymap(struct wl_resource *keyboard) {
-    struct xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    struct xkb_keymap *keymap =
+static void send_keymap(struct wl_resource* keyboard) {
+    struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    struct xkb_keymap* keymap =
         context != NULL ? xkb_keymap_new_from_names(context, NULL, XKB_KEYMAP_COMPILE_NO_FLAGS)
                         : NULL;
-    char *text = keymap != NULL ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1)
-                                : NULL;
+    char* text =
+        keymap != NULL ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : NULL;
     if (text == NULL) {
         fprintf(stderr, "hostile_compositor: no keymap to send (xkeyboard-config?)\n");
         exit(2);
@@ -555,20 +564,20 @@ static void send_keymap(struct wl_resource *keyboard) {
 static const request pointer_requests[] = {R(noop), R(destroy_request)};
 static const request keyboard_requests[] = {R(destroy_request)};
 
-static void keyboard_gone(struct wl_resource *resource) {
+static void keyboard_gone(struct wl_resource* resource) {
     if (state.keyboard == resource) {
         state.keyboard = NULL;
     }
 }
 
-static void seat_get_pointer(struct wl_client *client, struct wl_resource *seat, uint32_t id) {
-    struct wl_resource *pointer =
+static void seat_get_pointer(struct wl_client* client, struct wl_resource* seat, uint32_t id) {
+    struct wl_resource* pointer =
         wl_resource_create(client, &wl_pointer_interface, wl_resource_get_version(seat), id);
     wl_resource_set_implementation(pointer, pointer_requests, NULL, NULL);
 }
 
-static void seat_get_keyboard(struct wl_client *client, struct wl_resource *seat, uint32_t id) {
-    struct wl_resource *keyboard =
+static void seat_get_keyboard(struct wl_client* client, struct wl_resource* seat, uint32_t id) {
+    struct wl_resource* keyboard =
         wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
     wl_resource_set_implementation(keyboard, keyboard_requests, NULL, keyboard_gone);
     state.keyboard = keyboard;
@@ -578,9 +587,9 @@ static void seat_get_keyboard(struct wl_client *client, struct wl_resource *seat
 static const request seat_requests[] = {R(seat_get_pointer), R(seat_get_keyboard), R(noop),
                                         R(destroy_request)};
 
-static void bind_seat(struct wl_client *client, void *data, uint32_t version, uint32_t id) {
+static void bind_seat(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource *seat = wl_resource_create(client, &wl_seat_interface, (int)version, id);
+    struct wl_resource* seat = wl_resource_create(client, &wl_seat_interface, (int)version, id);
     wl_resource_set_implementation(seat, seat_requests, NULL, NULL);
     wl_seat_send_capabilities(seat, WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD);
     if (version >= WL_SEAT_NAME_SINCE_VERSION) {
@@ -590,10 +599,9 @@ static void bind_seat(struct wl_client *client, void *data, uint32_t version, ui
 
 static const request output_requests[] = {R(destroy_request)};
 
-static void bind_output(struct wl_client *client, void *data, uint32_t version, uint32_t id) {
+static void bind_output(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource *output =
-        wl_resource_create(client, &wl_output_interface, (int)version, id);
+    struct wl_resource* output = wl_resource_create(client, &wl_output_interface, (int)version, id);
     wl_resource_set_implementation(output, output_requests, NULL, NULL);
     wl_output_send_geometry(output, 0, 0, 340, 270, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test",
                             WL_OUTPUT_TRANSFORM_NORMAL);
@@ -608,8 +616,8 @@ static void bind_output(struct wl_client *client, void *data, uint32_t version, 
 
 /* --- the client --- */
 
-static void count_syncs(void *data, enum wl_protocol_logger_type type,
-                        const struct wl_protocol_logger_message *message) {
+static void count_syncs(void* data, enum wl_protocol_logger_type type,
+                        const struct wl_protocol_logger_message* message) {
     (void)data;
     if (type == WL_PROTOCOL_LOGGER_REQUEST && strcmp(message->message->name, "sync") == 0 &&
         strcmp(wl_resource_get_class(message->resource), "wl_display") == 0) {
@@ -617,7 +625,7 @@ static void count_syncs(void *data, enum wl_protocol_logger_type type,
     }
 }
 
-static void client_gone(struct wl_listener *listener, void *data) {
+static void client_gone(struct wl_listener* listener, void* data) {
     (void)listener, (void)data;
     printf("disconnected 1\n");
     fflush(stdout);
@@ -626,7 +634,7 @@ static void client_gone(struct wl_listener *listener, void *data) {
 
 static struct wl_listener client_listener = {.notify = client_gone};
 
-static void client_created(struct wl_listener *listener, void *data) {
+static void client_created(struct wl_listener* listener, void* data) {
     (void)listener;
     if (state.client != NULL) {
         return; /* one client a run */
@@ -638,12 +646,13 @@ static void client_created(struct wl_listener *listener, void *data) {
 static struct wl_listener created_listener = {.notify = client_created};
 
 static int usage(void) {
-    fprintf(stderr, "usage: hostile_compositor SOCKET-NAME [--no-frames] [--withhold MS] "
-                    "[--short-keymap] [--never-release] [--toggles N] [--burst N] [--memory-cap MB]\n");
+    fprintf(stderr,
+            "usage: hostile_compositor SOCKET-NAME [--no-frames] [--withhold MS] "
+            "[--short-keymap] [--never-release] [--toggles N] [--burst N] [--memory-cap MB]\n");
     return 2;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 2) {
         return usage();
     }
@@ -670,8 +679,7 @@ int main(int argc, char **argv) {
     wl_list_init(&surfaces);
     display = wl_display_create();
     if (display == NULL || wl_display_add_socket(display, argv[1]) != 0) {
-        fprintf(stderr, "hostile_compositor: cannot listen on %s: %s\n", argv[1],
-                strerror(errno));
+        fprintf(stderr, "hostile_compositor: cannot listen on %s: %s\n", argv[1], strerror(errno));
         return 1;
     }
     wl_global_create(display, &wl_compositor_interface, 4, NULL, bind_compositor);
@@ -680,10 +688,9 @@ int main(int argc, char **argv) {
     wl_global_create(display, &wl_seat_interface, 5, NULL, bind_seat);
     wl_global_create(display, &wl_output_interface, 2, NULL, bind_output);
     if (!opt.no_frames) {
-        wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, NULL,
-                         bind_decorations);
+        wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, NULL, bind_decorations);
     }
-    struct wl_protocol_logger *logger = wl_display_add_protocol_logger(display, count_syncs, NULL);
+    struct wl_protocol_logger* logger = wl_display_add_protocol_logger(display, count_syncs, NULL);
     wl_display_add_client_created_listener(display, &created_listener);
     printf("listening 1\n");
     fflush(stdout);
