@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PixelRect workArea = cut.front();
     if (const auto announced = currentWorkArea(workAreas, desktop)) {
         check(announced->x >= 0 && announced->y >= 0 && announced->width > 0 &&
-              announced->height > 0 && announced->right() <= 65534 &&
-              announced->bottom() <= 65534);
+              announced->height > 0 && announced->right() <= 65534 && announced->bottom() <= 65534);
         if (const PixelRect inside = intersect(workArea, *announced); !inside.empty()) {
             workArea = inside;
         }
@@ -89,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The window's place as the X back end computes it, from the design's size (in twips).
     const int dpi = fittingDpi(11070, 8175, 96, frame, workArea);
-    const PixelRect outer =
-        outerSize(twipsToPixels(11070, dpi), twipsToPixels(8175, dpi), frame);
+    const PixelRect outer = outerSize(twipsToPixels(11070, dpi), twipsToPixels(8175, dpi), frame);
     const PixelRect centred = centredIn(workArea, outer.width, outer.height);
     const PixelRect kept = keptInside(
         PixelRect{centred.x - frame.left, centred.y - frame.top, outer.width, outer.height},
