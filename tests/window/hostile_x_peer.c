@@ -115,12 +115,13 @@ static int serve_settings(const char* owner_name) {
             fprintf(stderr, "hostile_x_peer: what is %s", line);
             return 2;
         }
+        /* Made once, so that the rewrites go out as fast as the connection takes them. */
+        struct blob blob = settings_of(bytes, dpi, ++serial);
         for (int i = 0; i < count; ++i) {
-            struct blob blob = settings_of(bytes, dpi, ++serial);
             XChangeProperty(display, owner, property, property, 8, PropModeReplace, blob.bytes,
                             (int)blob.length);
-            free(blob.bytes);
         }
+        free(blob.bytes);
         XSync(display, False);
         printf("ok\n");
         fflush(stdout);
