@@ -11,6 +11,7 @@
 #include "platform/wayland/toplevel.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_events.h"
+#include "platform/window/high_contrast.h"
 
 #include <chrono>
 #include <cstdio>
@@ -75,6 +76,8 @@ bool WaylandBackend::connect() {
         // could be moved or closed.
         loseCompositor();
     }
+    // No desktop setting is read here yet: the user's switch alone turns high contrast on.
+    wayland_->highContrast = chooseHighContrast(std::nullopt);
     seat_ = std::make_unique<Seat>(*wayland_);
     shell_ = std::make_unique<Shell>(*wayland_);
     events_ = std::make_unique<WaylandEventSource>(wayland_->display);

@@ -2,7 +2,10 @@
 // and the DPI the windows are drawn at.
 #pragma once
 
+#include "platform/drawing/palette.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct wl_display;
@@ -41,6 +44,9 @@ struct WaylandConnection {
     // Whether wl_subcompositor is offered (libdecor draws its frames in subsurfaces).
     bool subcompositorOffered = false;
     std::vector<WaylandOutput> outputs;
+    // The high-contrast palette the windows are painted in (platform/window/high_contrast.h);
+    // none: the design's colours.
+    std::optional<Palette> highContrast;
 
     WaylandConnection() = default;
     WaylandConnection(const WaylandConnection&) = delete;
