@@ -45,10 +45,10 @@ class HostileCompositor:
         self.log.seek(0)
         return self.log.read().decode(errors="replace")
 
-    def run_program(self):
+    def run_program(self, extra_env=None):
         """The program's status and standard error, and what the compositor said
         ({name: int})."""
-        env = dict(os.environ)
+        env = dict(os.environ, **(extra_env or {}))
         for name in ("DISPLAY", "XAUTHORITY", "PRAVELON_DPI"):
             env.pop(name, None)
         env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY="hostile-0",
@@ -80,9 +80,9 @@ class HostileCompositor:
 class WhateverTheCompositorDoes(unittest.TestCase):
     """Each case: the compositor's misbehaviour, the status, and standard error."""
 
-    def run_case(self, options):
+    def run_case(self, options, extra_env=None):
         with HostileCompositor(*options) as compositor:
-            status, errors, said = compositor.run_program()
+            status, errors, said = compositor.run_program(extra_env)
             context = "%s: status %d, stderr %r, compositor said %s; its log: %s" % (
                 " ".join(options), status, errors.decode(errors="replace")[-3000:], said,
                 compositor.errors())
@@ -119,12 +119,16 @@ class WhateverTheCompositorDoes(unittest.TestCase):
 
     def test_buffers_never_released(self):
         # Activation toggled 400 times, then 10,000 configures in bursts: the peak memory stays
-        # within a few megabytes of a plain start's, with the buffers released or not.
-        _, _, plain, plain_context = self.run_case([])
+        # within a few megabytes of a plain start's, with the buffers released or not. On the
+        # sanitizers' build, AddressSanitizer keeps what is freed aside (its quarantine): here
+        # it keeps nothing, so that the peak is the program's.
+        asan = os.environ.get("ASAN_OPTIONS", "")
+        no_quarantine = {"ASAN_OPTIONS": (asan + ":" if asan else "") + "quarantine_size_mb=0"}
+        _, _, plain, plain_context = self.run_case([], no_quarantine)
         for options in (["--toggles", "400", "--burst", "10000"],
                         ["--never-release", "--toggles", "400", "--burst", "10000"]):
             with self.subTest(options=options):
-                status, errors, said, context = self.run_case(options)
+                status, errors, said, context = self.run_case(options, no_quarantine)
                 self.assertNotIn("over_cap", said, context)
                 self.assertEqual((status, errors), (0, b""), context)
                 self.assertEqual(said["acks"], 1 + 400 + 10000, context)
