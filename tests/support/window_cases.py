@@ -319,7 +319,8 @@ class WindowCases:
                 self.assertEqual(session.ended(process), 0)
 
     def test_the_report_of_an_unhandled_error(self):
-        # A box of its own with the stop sign (red, no yellow), two lines; closed, status 2.
+        # A box of its own with the stop sign (red with a white cross, no yellow), two lines
+        # with an empty one between; closed, status 2.
         with self.driver.session() as session:
             process = session.start("errorbox", UNHANDLED_ERROR)
             report = session.window(REPORT_TITLE, process)
@@ -329,11 +330,20 @@ class WindowCases:
             sign, text = session_box_areas(session, picture)
             colours = [c for _, _, c in picture.region(sign)]
             red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
+            white = sum(1 for c in colours if c == (255, 255, 255))
             yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
             self.assertGreater(red, 100, "the stop sign's red (picture: %s)" % saved)
+            surface = picture.at(picture.width - 3, picture.height - 3)
+            if min(surface) < 230:
+                # On a box as light as the cross (Windows' own is 245 grey), it does not show.
+                self.assertGreater(white, 20, "the stop sign's white cross (picture: %s)"
+                                   % saved)
             self.assertEqual(yellow, 0, "the exclamation sign's yellow (picture: %s)" % saved)
+            # Two lines of text with the report's empty line between them.
             lines = text_lines(picture.dark_rows(text))
             self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
+            self.assertGreater(lines[1][0] - lines[0][1], lines[0][1] - lines[0][0] + 1,
+                               "no empty line between %s (picture: %s)" % (lines, saved))
             self.assertTrue(session.still_running(process), "the report did not wait")
             session.wait_focus(report)
             session.key("Return")
