@@ -29,6 +29,7 @@ PACKAGES = "scripts/linux-packages.txt"
 XWAYLAND_TOOLS = ("Xwayland", "xhost", "xdpyinfo")
 XWAYLAND_PACKAGES = "scripts/bench-packages.txt"
 USER = "pravelon-wayland"
+LIBDECOR_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "libdecor_leaks.supp")
 START_TIMEOUT = 30.0
 END_TIMEOUT = 15.0
 
@@ -56,6 +57,7 @@ class Compositor(screen.HelperLogs):
     tools = ()
     user_name = USER
     end_timeout = END_TIMEOUT
+    framed_by_libdecor = False  # the compositor draws no frames: libdecor's plugin does
 
     def __init__(self, scale=1, size=None, input_tool=None):
         """An output of `size` in its own pixels: by default 1280 x 1024 logical units."""
@@ -117,6 +119,9 @@ class Compositor(screen.HelperLogs):
             env.pop(name, None)
         env["XDG_RUNTIME_DIR"] = self.runtime
         env["WAYLAND_DISPLAY"] = self.wayland_display
+        if self.framed_by_libdecor:
+            # libdecor's plugin's caches are no leak of the program's (the sanitizers' build).
+            env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % LIBDECOR_LEAKS)
         return env
 
     def start(self, program, extra_env=None):
@@ -349,6 +354,7 @@ class Weston(Compositor):
 
     name = "weston"
     tools = WESTON_TOOLS
+    framed_by_libdecor = True
 
     def start_compositor(self):
         env = self.compositor_environment()
@@ -605,6 +611,7 @@ class Mutter(Nested):
 
     name = "mutter"
     tools = MUTTER_TOOLS
+    framed_by_libdecor = True
     user_name = "pravelon-mutter"
     output_title = "mutter\""
 

@@ -498,8 +498,10 @@ class OnGnomeAndKde(unittest.TestCase):
                                      saved)
                     self.assertTrue(still_running(process))
                     end(nested, view, dpi)
-                    self.assertEqual(ended(process), 0, way)
-                    self.assertEqual(process.stderr.read(), b"")
+                    status = ended(process)
+                    errors = process.stderr.read().decode(errors="replace")
+                    self.assertEqual(status, 0, "%s; standard error: %s" % (way, errors))
+                    self.assertEqual(errors, "")
 
 
 class ScreenReader(unittest.TestCase):

@@ -38,8 +38,9 @@ still_running = functools.partial(screen.still_running, seconds=0.7)
 
 class VirtualDisplay(screen.VirtualDisplay):
     """Xvfb on a free display number, optionally with openbox (or, if asked, a window manager
-    that never activates a window: idle_window_manager.py), the Linux programs on it, and the desktop's settings served on it by
-    xsettingsd. It is the X driver's session of the window cases (window_cases.Session)."""
+    that never activates a window: idle_window_manager.py), the Linux programs on it, and the
+    desktop's settings served on it by xsettingsd. It is the X driver's session of the window
+    cases (window_cases.Session)."""
 
     start_timeout = START_TIMEOUT
     end_timeout = END_TIMEOUT
