@@ -1,7 +1,6 @@
 #include "platform/wayland/freetype_fonts.h"
 
 #include "platform/fontconfig/face_metrics.h"
-#include "platform/fontconfig/font_pattern.h"
 #include "platform/runtime/runtime_error.h"
 
 #include <cstdint>
@@ -96,7 +95,10 @@ pixman_image_t* glyphImage(const FT_Bitmap& bitmap, pixman_format_code_t format,
 
 } // namespace
 
-FreeTypeFonts::FreeTypeFonts(DisplayFontDefaults display) : display_(display) {
+FreeTypeFonts::FreeTypeFonts(DisplayFontDefaults display)
+    : display_(display), resolver_("wayland", [display](FcPattern* pattern) {
+          addDisplayDefaults(pattern, display);
+      }) {
     if (FT_Init_FreeType(&library_) != 0) {
         library_ = nullptr;
     }
@@ -117,13 +119,6 @@ FreeTypeFonts::~FreeTypeFonts() {
     if (library_ != nullptr) {
         FT_Done_FreeType(library_);
     }
-}
-
-FcPattern* FreeTypeFonts::match(FcPattern* pattern) const {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    addDisplayDefaults(pattern, display_);
-    FcResult result = FcResultNoMatch;
-    return FcFontMatch(nullptr, pattern, &result);
 }
 
 std::unique_ptr<FreeTypeFont> FreeTypeFonts::open(FcPattern* matched) {
@@ -184,23 +179,20 @@ FreeTypeFont& FreeTypeFonts::font(const FontRequest& request) {
     if (const auto it = fonts_.find(key); it != fonts_.end()) {
         return *it->second;
     }
-    FcPattern* pattern = fontconfig::createFontPattern(request);
-    FcPattern* matched = match(pattern);
-    FcPatternDestroy(pattern);
-    std::unique_ptr<FreeTypeFont> opened = open(matched);
-    if (matched != nullptr) {
-        FcPatternDestroy(matched);
+    auto openMatch = [this](FcPattern* matched) {
+        std::unique_ptr<FreeTypeFont> opened = open(matched);
+        if (matched != nullptr) {
+            FcPatternDestroy(matched);
+        }
+        return opened;
+    };
+    std::unique_ptr<FreeTypeFont> opened = openMatch(resolver_.match(request));
+    if (!opened && resolver_.lastWasKept()) {
+        resolver_.distrust(); // its file is gone: fontconfig decides again
+        opened = openMatch(resolver_.match(request));
     }
     if (!opened) {
-        FcPattern* sans = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
-        FcPattern* sansMatch = sans != nullptr ? match(sans) : nullptr;
-        opened = open(sansMatch);
-        if (sansMatch != nullptr) {
-            FcPatternDestroy(sansMatch);
-        }
-        if (sans != nullptr) {
-            FcPatternDestroy(sans);
-        }
+        opened = openMatch(resolver_.matchName("sans"));
     }
     if (!opened) {
         // No font at all: an error of the caller's step, and no null font kept.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
+#include "platform/fontconfig/font_resolver.h"
 #include "platform/wayland/glyph_settings.h"
 
 #include <map>
@@ -49,15 +50,17 @@ class FreeTypeFonts {
     // that draws nothing. Only between freeze() and thaw() of the cache.
     pixman_glyph_cache_t* glyphCache() const { return glyphCache_; }
     const void* glyph(FreeTypeFont& font, FT_UInt index);
+    // The window is on screen: the fonts matched for it are kept for the next start.
+    void keep() { resolver_.keep(); }
 
   private:
     using Key = std::tuple<std::u16string, int, int, bool>;
     // The face of a matched pattern, or null when its file does not open.
     std::unique_ptr<FreeTypeFont> open(FcPattern* match);
-    FcPattern* match(FcPattern* pattern) const;
     pixman_image_t* render(FreeTypeFont& font, FT_UInt index, int* originX, int* originY);
 
     DisplayFontDefaults display_;
+    fontconfig::FontResolver resolver_;
     FT_Library library_ = nullptr;
     pixman_glyph_cache_t* glyphCache_ = nullptr;
     std::map<Key, std::unique_ptr<FreeTypeFont>> fonts_;

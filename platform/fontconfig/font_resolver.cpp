@@ -1,0 +1,189 @@
+#include "platform/fontconfig/font_resolver.h"
+
+#include "platform/fontconfig/font_pattern.h"
+
+#include <algorithm>
+
+namespace platform::fontconfig {
+
+namespace {
+
+std::string unparse(FcPattern* pattern) {
+    FcChar8* text = FcNameUnparse(pattern);
+    if (text == nullptr) {
+        return {};
+    }
+    std::string result(reinterpret_cast<const char*>(text));
+    FcStrFree(text);
+    return result;
+}
+
+std::string styleKey(const FontRequest& request) {
+    return toUtf8(request.family) + "|" + std::to_string(request.weight) + "|" +
+           (request.italic ? "italic" : "roman");
+}
+
+// The match of a family and style at another pixel size: its point size follows, as fontconfig
+// works it out from the pixel size, the DPI and the scale.
+void resize(FcPattern* pattern, int pixelSize) {
+    double dpi = 75.0;
+    double scale = 1.0;
+    FcPatternGetDouble(pattern, FC_DPI, 0, &dpi);
+    FcPatternGetDouble(pattern, FC_SCALE, 0, &scale);
+    FcPatternDel(pattern, FC_PIXEL_SIZE);
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, static_cast<double>(pixelSize));
+    if (dpi > 0.0 && scale > 0.0) {
+        FcPatternDel(pattern, FC_SIZE);
+        FcPatternAddDouble(pattern, FC_SIZE, pixelSize / dpi * 72.0 / scale);
+    }
+}
+
+} // namespace
+
+std::string fontRequestKey(const FontRequest& request) {
+    return styleKey(request) + "|" + std::to_string(request.pixelSize);
+}
+
+FontResolver::FontResolver(std::string name, DisplayDefaults defaults)
+    : path_(resolvedFontsPath(name)), defaults_(std::move(defaults)) {}
+
+FontResolver::~FontResolver() {
+    for (auto& entry : byStyle_) {
+        FcPatternDestroy(entry.second);
+    }
+}
+
+void FontResolver::readKept() {
+    if (!read_) {
+        read_ = true;
+        FcPattern* empty = FcPatternCreate();
+        defaults_(empty);
+        displayDefaults_ = unparse(empty);
+        FcPatternDestroy(empty);
+        kept_ = readResolvedFonts(path_);
+        if (kept_ && !unchanged(kept_->dependencies, displayDefaults_)) {
+            kept_.reset();
+        }
+        if (kept_) {
+            // Whatever asks fontconfig for its configuration from here on gets an empty one,
+            // not the full start.
+            FcConfig* empty = FcConfigCreate();
+            FcConfigSetCurrent(empty);
+            FcConfigDestroy(empty);
+        }
+    }
+}
+
+FcPattern* FontResolver::match(const FontRequest& request) {
+    readKept();
+    const std::string key = fontRequestKey(request);
+    if (!configured_ && kept_) {
+        if (const auto it = kept_->patterns.find(key); it != kept_->patterns.end()) {
+            if (FcPattern* pattern =
+                    FcNameParse(reinterpret_cast<const FcChar8*>(it->second.c_str()))) {
+                lastWasKept_ = true;
+                return pattern;
+            }
+        }
+    }
+    lastWasKept_ = false;
+    return matchFully(request);
+}
+
+FcPattern* FontResolver::matchFully(const FontRequest& request) {
+    loadConfiguration();
+    const std::string key = fontRequestKey(request);
+    const std::string style = styleKey(request);
+    FcPattern* result = nullptr;
+    if (const auto it = byStyle_.find(style); it != byStyle_.end()) {
+        result = FcPatternDuplicate(it->second);
+        resize(result, request.pixelSize);
+    } else {
+        FcPattern* pattern = createFontPattern(request);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        defaults_(pattern);
+        FcResult outcome = FcResultNoMatch;
+        result = FcFontMatch(nullptr, pattern, &outcome);
+        FcPatternDestroy(pattern);
+        if (result == nullptr) {
+            return nullptr;
+        }
+        byStyle_.emplace(style, FcPatternDuplicate(result));
+    }
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(result, FC_FILE, 0, &file) == FcResultMatch) {
+        files_.emplace_back(reinterpret_cast<const char*>(file));
+    }
+    matched_[key] = unparse(result);
+    unwritten_ = true;
+    if (keeping_) {
+        write();
+    }
+    return result;
+}
+
+FcPattern* FontResolver::matchName(const char* name) {
+    readKept();
+    loadConfiguration();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (pattern == nullptr) {
+        return nullptr;
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    defaults_(pattern);
+    FcResult outcome = FcResultNoMatch;
+    FcPattern* result = FcFontMatch(nullptr, pattern, &outcome);
+    FcPatternDestroy(pattern);
+    return result;
+}
+
+void FontResolver::distrust() {
+    kept_.reset();
+}
+
+void FontResolver::loadConfiguration() {
+    if (configured_) {
+        return;
+    }
+    configured_ = true;
+    // A request that was not kept: what was kept still stands (nothing changed), and is written
+    // again with this start's new matches.
+    if (kept_) {
+        for (const auto& [key, text] : kept_->patterns) {
+            matched_.emplace(key, text);
+            if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()))) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch) {
+                    files_.emplace_back(reinterpret_cast<const char*>(file));
+                }
+                FcPatternDestroy(pattern);
+            }
+        }
+        kept_.reset();
+    }
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        FcConfigSetCurrent(config);
+        FcConfigDestroy(config);
+    }
+}
+
+void FontResolver::keep() {
+    keeping_ = true;
+    if (unwritten_) {
+        write();
+    }
+}
+
+void FontResolver::write() {
+    unwritten_ = false;
+    if (!configured_ || matched_.empty()) {
+        return; // nothing new: the kept file still stands
+    }
+    std::sort(files_.begin(), files_.end());
+    files_.erase(std::unique(files_.begin(), files_.end()), files_.end());
+    ResolvedFonts fonts{collectDependencies(FcConfigGetCurrent(), displayDefaults_, files_),
+                        matched_};
+    writeResolvedFonts(path_, fonts);
+}
+
+} // namespace platform::fontconfig
