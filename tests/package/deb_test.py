@@ -162,7 +162,10 @@ class DebianPackage(unittest.TestCase):
                              "hardening-check is missing: install scripts/linux-packages.txt")
         with tempfile.TemporaryDirectory(prefix="pravelon-unpacked-") as unpacked:
             commands.run(["dpkg-deb", "-x", DEB, unpacked])
-            self.assertEqual(commands.hardening_problems(os.path.join(unpacked, "usr/bin/pravelon")), [])
+            for program in ("usr/bin/pravelon", "usr/libexec/pravelon/pravelon-x11",
+                            "usr/libexec/pravelon/pravelon-wayland"):
+                self.assertEqual(commands.hardening_problems(os.path.join(unpacked, program)), [],
+                                 program)
 
     def test_installed_run_and_removed_in_a_minimal_debian_12(self):
         with RootCopy() as root:
@@ -175,6 +178,9 @@ class DebianPackage(unittest.TestCase):
             installed = chroot(root, "dpkg-query", "-W", "-f", "${Depends}", "pravelon")
             self.assertIn("libsystemd0", chroot(
                 root, "dpkg-query", "-W", "-f", "${Recommends}", "pravelon"))
+            # Both back ends' programs are seen by dpkg-shlibdeps.
+            for library in ("libxft2", "libxrandr2", "libwayland-client0", "libdecor-0-0"):
+                self.assertIn(library, installed)
             for font in ("fonts-liberation2", "fonts-urw-base35"):
                 self.assertIn(font, installed)
                 self.assertIn("install ok installed", chroot(
