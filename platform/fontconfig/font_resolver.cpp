@@ -18,6 +18,41 @@ std::string unparse(FcPattern* pattern) {
     return result;
 }
 
+// What the back ends open and render a font by, without what only matching needed (its
+// languages, names in other languages, foundry...): much quicker to read back. Its characters
+// are kept once for its file (fileCharacters).
+std::string keptText(FcPattern* match) {
+    FcPattern* kept = FcPatternDuplicate(match);
+    for (const char* object : {FC_LANG, FC_FAMILYLANG, FC_STYLELANG, FC_FULLNAME, FC_FULLNAMELANG,
+                               FC_CAPABILITY, FC_FOUNDRY, FC_POSTSCRIPT_NAME, FC_NAMELANG,
+                               FC_FONTVERSION, FC_PRGNAME, FC_FONT_FEATURES, FC_CHARSET}) {
+        FcPatternDel(kept, object);
+    }
+    std::string text = unparse(kept);
+    FcPatternDestroy(kept);
+    return text;
+}
+
+std::string fileOf(FcPattern* pattern) {
+    FcChar8* file = nullptr;
+    return FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch
+               ? std::string(reinterpret_cast<const char*>(file))
+               : std::string();
+}
+
+// A pattern of the match's characters alone, as text.
+std::string fileCharacters(FcPattern* match) {
+    FcCharSet* characters = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) != FcResultMatch) {
+        return {};
+    }
+    FcPattern* alone = FcPatternCreate();
+    FcPatternAddCharSet(alone, FC_CHARSET, characters);
+    std::string text = unparse(alone);
+    FcPatternDestroy(alone);
+    return text;
+}
+
 std::string styleKey(const FontRequest& request) {
     return toUtf8(request.family) + "|" + std::to_string(request.weight) + "|" +
            (request.italic ? "italic" : "roman");
@@ -51,6 +86,11 @@ FontResolver::~FontResolver() {
     for (auto& entry : byStyle_) {
         FcPatternDestroy(entry.second);
     }
+    for (auto& entry : parsedCharacters_) {
+        if (entry.second != nullptr) {
+            FcCharSetDestroy(entry.second);
+        }
+    }
 }
 
 void FontResolver::readKept() {
@@ -81,6 +121,9 @@ FcPattern* FontResolver::match(const FontRequest& request) {
         if (const auto it = kept_->patterns.find(key); it != kept_->patterns.end()) {
             if (FcPattern* pattern =
                     FcNameParse(reinterpret_cast<const FcChar8*>(it->second.c_str()))) {
+                if (FcCharSet* characters = keptCharacters(fileOf(pattern))) {
+                    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+                }
                 lastWasKept_ = true;
                 return pattern;
             }
@@ -88,6 +131,24 @@ FcPattern* FontResolver::match(const FontRequest& request) {
     }
     lastWasKept_ = false;
     return matchFully(request);
+}
+
+FcCharSet* FontResolver::keptCharacters(const std::string& file) {
+    if (const auto it = parsedCharacters_.find(file); it != parsedCharacters_.end()) {
+        return it->second;
+    }
+    FcCharSet* characters = nullptr;
+    if (const auto it = kept_->characters.find(file); it != kept_->characters.end()) {
+        if (FcPattern* alone = FcNameParse(reinterpret_cast<const FcChar8*>(it->second.c_str()))) {
+            FcCharSet* parsed = nullptr;
+            if (FcPatternGetCharSet(alone, FC_CHARSET, 0, &parsed) == FcResultMatch) {
+                characters = FcCharSetCopy(parsed);
+            }
+            FcPatternDestroy(alone);
+        }
+    }
+    parsedCharacters_.emplace(file, characters);
+    return characters;
 }
 
 FcPattern* FontResolver::matchFully(const FontRequest& request) {
@@ -110,11 +171,13 @@ FcPattern* FontResolver::matchFully(const FontRequest& request) {
         }
         byStyle_.emplace(style, FcPatternDuplicate(result));
     }
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(result, FC_FILE, 0, &file) == FcResultMatch) {
-        files_.emplace_back(reinterpret_cast<const char*>(file));
+    if (const std::string file = fileOf(result); !file.empty()) {
+        files_.push_back(file);
+        if (characters_.count(file) == 0) {
+            characters_[file] = fileCharacters(result);
+        }
     }
-    matched_[key] = unparse(result);
+    matched_[key] = keptText(result);
     unwritten_ = true;
     if (keeping_) {
         write();
@@ -152,13 +215,11 @@ void FontResolver::loadConfiguration() {
         for (const auto& [key, text] : kept_->patterns) {
             matched_.emplace(key, text);
             if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()))) {
-                FcChar8* file = nullptr;
-                if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch) {
-                    files_.emplace_back(reinterpret_cast<const char*>(file));
-                }
+                files_.push_back(fileOf(pattern));
                 FcPatternDestroy(pattern);
             }
         }
+        characters_.insert(kept_->characters.begin(), kept_->characters.end());
         kept_.reset();
     }
     if (FcConfig* config = FcInitLoadConfigAndFonts()) {
@@ -182,7 +243,7 @@ void FontResolver::write() {
     std::sort(files_.begin(), files_.end());
     files_.erase(std::unique(files_.begin(), files_.end()), files_.end());
     ResolvedFonts fonts{collectDependencies(FcConfigGetCurrent(), displayDefaults_, files_),
-                        matched_};
+                        matched_, characters_};
     writeResolvedFonts(path_, fonts);
 }
 

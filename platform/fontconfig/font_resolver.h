@@ -47,6 +47,8 @@ class FontResolver {
   private:
     void readKept();
     FcPattern* matchFully(const FontRequest& request);
+    // The characters kept for a font file, read at its first use; null when none were kept.
+    FcCharSet* keptCharacters(const std::string& file);
     void loadConfiguration();
     void write();
 
@@ -59,9 +61,11 @@ class FontResolver {
     bool keeping_ = false;
     bool unwritten_ = false;
     bool lastWasKept_ = false;
-    std::map<std::string, std::string> matched_; // this start's full matches, by request
-    std::map<std::string, FcPattern*> byStyle_;  // the first match of each family and style
-    std::vector<std::string> files_;             // the files of this start's matches
+    std::map<std::string, std::string> matched_;         // this start's full matches, by request
+    std::map<std::string, FcPattern*> byStyle_;          // the first match of each family and style
+    std::vector<std::string> files_;                     // the files of this start's matches
+    std::map<std::string, std::string> characters_;      // and their characters, as text
+    std::map<std::string, FcCharSet*> parsedCharacters_; // the kept ones, read
 };
 
 } // namespace platform::fontconfig

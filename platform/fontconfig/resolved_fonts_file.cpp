@@ -60,6 +60,9 @@ std::string serialize(const ResolvedFonts& fonts) {
     for (const auto& [request, pattern] : fonts.patterns) {
         text += "font\t" + request + "\t" + pattern + "\n";
     }
+    for (const auto& [file, characters] : fonts.characters) {
+        text += "chars\t" + file + "\t" + characters + "\n";
+    }
     return text + "end\t" + checksum(text) + "\n";
 }
 
@@ -87,11 +90,14 @@ std::optional<ResolvedFonts> parseResolvedFonts(const std::string& text) {
         if (kind == "settings" && tab != std::string::npos && !settings) {
             fonts.dependencies.settings = line.substr(tab + 1);
             settings = true;
-        } else if ((kind == "file" || kind == "font") && second != std::string::npos) {
+        } else if ((kind == "file" || kind == "font" || kind == "chars") &&
+                   second != std::string::npos) {
             std::string first = line.substr(tab + 1, second - tab - 1);
             std::string last = line.substr(second + 1);
             if (kind == "file") {
                 fonts.dependencies.files.push_back({std::move(last), std::move(first)});
+            } else if (kind == "chars") {
+                fonts.characters[std::move(first)] = std::move(last);
             } else {
                 fonts.patterns[std::move(first)] = std::move(last);
             }
@@ -132,9 +138,11 @@ bool writeResolvedFonts(const std::string& path, const ResolvedFonts& fonts) {
             return false;
         }
     }
-    for (const auto& [request, pattern] : fonts.patterns) {
-        if (!oneField(request) || !oneField(pattern)) {
-            return false;
+    for (const auto* map : {&fonts.patterns, &fonts.characters}) {
+        for (const auto& [key, text] : *map) {
+            if (!oneField(key) || !oneField(text)) {
+                return false;
+            }
         }
     }
     const std::string folder = path.substr(0, path.find_last_of('/'));

@@ -16,6 +16,9 @@ struct ResolvedFonts {
     FontDependencies dependencies;
     // Each request (fontRequestKey) and the pattern fontconfig matched for it, as text.
     std::map<std::string, std::string> patterns;
+    // Each font file's characters (a pattern of its FC_CHARSET alone, as text): once for all
+    // the sizes and requests of that file.
+    std::map<std::string, std::string> characters;
     friend bool operator==(const ResolvedFonts&, const ResolvedFonts&) = default;
 };
 
