@@ -3,6 +3,7 @@
 #include "platform/fontconfig/font_pattern.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace platform::fontconfig {
 
@@ -80,9 +81,27 @@ std::string fontRequestKey(const FontRequest& request) {
 }
 
 FontResolver::FontResolver(std::string name, DisplayDefaults defaults)
-    : path_(resolvedFontsPath(name)), defaults_(std::move(defaults)) {}
+    : path_(resolvedFontsPath(name)), defaults_(std::move(defaults)) {
+    FcPattern* empty = FcPatternCreate();
+    defaults_(empty);
+    displayDefaults_ = unparse(empty);
+    FcPatternDestroy(empty);
+    // The kept file read, and fontconfig's full start made where it does not stand, while the
+    // program does the rest of its start; the first font waits for it (readKept).
+    try {
+        preparing_ = std::thread([this] { prepare(); });
+    } catch (const std::system_error&) {
+        prepare();
+    }
+}
 
 FontResolver::~FontResolver() {
+    if (preparing_.joinable()) {
+        preparing_.join();
+    }
+    if (prepared_ != nullptr) {
+        FcConfigDestroy(prepared_);
+    }
     for (auto& entry : byStyle_) {
         FcPatternDestroy(entry.second);
     }
@@ -93,24 +112,31 @@ FontResolver::~FontResolver() {
     }
 }
 
+void FontResolver::prepare() {
+    kept_ = readResolvedFonts(path_);
+    if (kept_ && !unchanged(kept_->dependencies, displayDefaults_)) {
+        kept_.reset();
+    }
+    if (!kept_) {
+        // Its own configuration, made current only on the program's thread.
+        prepared_ = FcInitLoadConfigAndFonts();
+    }
+}
+
 void FontResolver::readKept() {
-    if (!read_) {
-        read_ = true;
-        FcPattern* empty = FcPatternCreate();
-        defaults_(empty);
-        displayDefaults_ = unparse(empty);
-        FcPatternDestroy(empty);
-        kept_ = readResolvedFonts(path_);
-        if (kept_ && !unchanged(kept_->dependencies, displayDefaults_)) {
-            kept_.reset();
-        }
-        if (kept_) {
-            // Whatever asks fontconfig for its configuration from here on gets an empty one,
-            // not the full start.
-            FcConfig* empty = FcConfigCreate();
-            FcConfigSetCurrent(empty);
-            FcConfigDestroy(empty);
-        }
+    if (read_) {
+        return;
+    }
+    read_ = true;
+    if (preparing_.joinable()) {
+        preparing_.join();
+    }
+    if (kept_) {
+        // Whatever asks fontconfig for its configuration from here on gets an empty one, not
+        // the full start.
+        FcConfig* empty = FcConfigCreate();
+        FcConfigSetCurrent(empty);
+        FcConfigDestroy(empty);
     }
 }
 
@@ -222,7 +248,9 @@ void FontResolver::loadConfiguration() {
         characters_.insert(kept_->characters.begin(), kept_->characters.end());
         kept_.reset();
     }
-    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+    FcConfig* config = prepared_ != nullptr ? prepared_ : FcInitLoadConfigAndFonts();
+    prepared_ = nullptr;
+    if (config != nullptr) {
         FcConfigSetCurrent(config);
         FcConfigDestroy(config);
     }

@@ -3,7 +3,9 @@
 // that resolved them, a request is answered from the kept patterns and fontconfig's
 // configuration is never loaded; otherwise, or for a request not kept, the configuration is
 // loaded (its full start) and the request matched as before. Matching is done once for each
-// family and style: another size of it is the same match at that size.
+// family and style: another size of it is the same match at that size. The kept file is read,
+// or the full start made, on a thread of its own from the resolver's making to its first match,
+// while the program goes on with its start.
 #pragma once
 
 #include "platform/drawing/canvas.h"
@@ -13,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
@@ -45,6 +48,9 @@ class FontResolver {
     void keep();
 
   private:
+    // On its own thread, from the constructor: the kept file, or else the full configuration.
+    void prepare();
+    // Waits for prepare().
     void readKept();
     FcPattern* matchFully(const FontRequest& request);
     // The characters kept for a font file, read at its first use; null when none were kept.
@@ -55,7 +61,9 @@ class FontResolver {
     std::string path_;
     DisplayDefaults defaults_;
     std::string displayDefaults_;
+    std::thread preparing_;
     std::optional<ResolvedFonts> kept_; // valid only while unchanged
+    FcConfig* prepared_ = nullptr;      // the full configuration, not yet current
     bool read_ = false;
     bool configured_ = false;
     bool keeping_ = false;
