@@ -100,9 +100,10 @@ FontDependencies collectDependencies(FcConfig* config, const std::string& displa
 }
 
 bool unchanged(const FontDependencies& kept, const std::string& displayDefaults) {
-    if (kept.settings != fontSettings(displayDefaults)) {
-        return false;
-    }
+    return kept.settings == fontSettings(displayDefaults) && filesUnchanged(kept);
+}
+
+bool filesUnchanged(const FontDependencies& kept) {
     return std::all_of(kept.files.begin(), kept.files.end(),
                        [](const FileState& file) { return fileState(file.path) == file; });
 }

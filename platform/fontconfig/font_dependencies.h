@@ -35,7 +35,9 @@ std::string fontSettings(const std::string& displayDefaults);
 FontDependencies collectDependencies(FcConfig* config, const std::string& displayDefaults,
                                      const std::vector<std::string>& fontFiles);
 
-// True when the settings and every file are as `kept` records them.
+// True when every file is as `kept` records it.
+bool filesUnchanged(const FontDependencies& kept);
+// True when the settings are too.
 bool unchanged(const FontDependencies& kept, const std::string& displayDefaults);
 
 } // namespace platform::fontconfig

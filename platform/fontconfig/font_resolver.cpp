@@ -3,7 +3,6 @@
 #include "platform/fontconfig/font_pattern.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace platform::fontconfig {
 
@@ -80,28 +79,22 @@ std::string fontRequestKey(const FontRequest& request) {
     return styleKey(request) + "|" + std::to_string(request.pixelSize);
 }
 
-FontResolver::FontResolver(std::string name, DisplayDefaults defaults)
+FontResolver::FontResolver(const std::string& name, DisplayDefaults defaults)
     : path_(resolvedFontsPath(name)), defaults_(std::move(defaults)) {
     FcPattern* empty = FcPatternCreate();
     defaults_(empty);
     displayDefaults_ = unparse(empty);
     FcPatternDestroy(empty);
     // The kept file read, and fontconfig's full start made where it does not stand, while the
-    // program does the rest of its start; the first font waits for it (readKept).
-    try {
-        preparing_ = std::thread([this] { prepare(); });
-    } catch (const std::system_error&) {
-        prepare();
+    // program does the rest of its start: from main() (startFontPreparation), else from here.
+    preparation_ = takeFontPreparation(name);
+    if (!preparation_) {
+        preparation_ = std::make_unique<FontPreparation>(name);
     }
 }
 
 FontResolver::~FontResolver() {
-    if (preparing_.joinable()) {
-        preparing_.join();
-    }
-    if (prepared_ != nullptr) {
-        FcConfigDestroy(prepared_);
-    }
+    preparation_.reset();
     for (auto& entry : byStyle_) {
         FcPatternDestroy(entry.second);
     }
@@ -112,24 +105,14 @@ FontResolver::~FontResolver() {
     }
 }
 
-void FontResolver::prepare() {
-    kept_ = readResolvedFonts(path_);
-    if (kept_ && !unchanged(kept_->dependencies, displayDefaults_)) {
-        kept_.reset();
-    }
-    if (!kept_) {
-        // Its own configuration, made current only on the program's thread.
-        prepared_ = FcInitLoadConfigAndFonts();
-    }
-}
-
 void FontResolver::readKept() {
     if (read_) {
         return;
     }
     read_ = true;
-    if (preparing_.joinable()) {
-        preparing_.join();
+    kept_ = preparation_->takeKept();
+    if (kept_ && kept_->dependencies.settings != fontSettings(displayDefaults_)) {
+        kept_.reset(); // another display, DPI, locale...: the configuration is loaded here
     }
     if (kept_) {
         // Whatever asks fontconfig for its configuration from here on gets an empty one, not
@@ -248,8 +231,10 @@ void FontResolver::loadConfiguration() {
         characters_.insert(kept_->characters.begin(), kept_->characters.end());
         kept_.reset();
     }
-    FcConfig* config = prepared_ != nullptr ? prepared_ : FcInitLoadConfigAndFonts();
-    prepared_ = nullptr;
+    FcConfig* config = preparation_->takeConfiguration();
+    if (config == nullptr) {
+        config = FcInitLoadConfigAndFonts();
+    }
     if (config != nullptr) {
         FcConfigSetCurrent(config);
         FcConfigDestroy(config);

@@ -4,18 +4,18 @@
 // configuration is never loaded; otherwise, or for a request not kept, the configuration is
 // loaded (its full start) and the request matched as before. Matching is done once for each
 // family and style: another size of it is the same match at that size. The kept file is read,
-// or the full start made, on a thread of its own from the resolver's making to its first match,
-// while the program goes on with its start.
+// or the full start made, ahead of the first match (font_preparation.h).
 #pragma once
 
 #include "platform/drawing/canvas.h"
+#include "platform/fontconfig/font_preparation.h"
 #include "platform/fontconfig/resolved_fonts_file.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
@@ -30,7 +30,7 @@ class FontResolver {
     // antialiasing, subpixel order..., then fontconfig's defaults).
     using DisplayDefaults = std::function<void(FcPattern*)>;
     // `name` tells the back ends' files apart (resolvedFontsPath).
-    FontResolver(std::string name, DisplayDefaults defaults);
+    FontResolver(const std::string& name, DisplayDefaults defaults);
     ~FontResolver();
     FontResolver(const FontResolver&) = delete;
     FontResolver& operator=(const FontResolver&) = delete;
@@ -48,9 +48,7 @@ class FontResolver {
     void keep();
 
   private:
-    // On its own thread, from the constructor: the kept file, or else the full configuration.
-    void prepare();
-    // Waits for prepare().
+    // Waits for the preparation.
     void readKept();
     FcPattern* matchFully(const FontRequest& request);
     // The characters kept for a font file, read at its first use; null when none were kept.
@@ -61,9 +59,8 @@ class FontResolver {
     std::string path_;
     DisplayDefaults defaults_;
     std::string displayDefaults_;
-    std::thread preparing_;
+    std::unique_ptr<FontPreparation> preparation_;
     std::optional<ResolvedFonts> kept_; // valid only while unchanged
-    FcConfig* prepared_ = nullptr;      // the full configuration, not yet current
     bool read_ = false;
     bool configured_ = false;
     bool keeping_ = false;

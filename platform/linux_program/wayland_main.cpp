@@ -1,5 +1,6 @@
 // The program on the Wayland back end (pravelon-wayland), then Main; where no compositor answers
 // and X11 may be tried, the X program in its place.
+#include "platform/fontconfig/font_preparation.h"
 #include "platform/linux_program/backend_programs.h"
 #include "platform/runtime/backend.h"
 #include "platform/runtime/exit_status.h"
@@ -11,6 +12,8 @@
 #include <cstdio>
 
 int main(int, char** argv) {
+    // The fonts made ready while the display is connected to.
+    platform::fontconfig::startFontPreparation("wayland");
     static platform::wayland_backend::WaylandBackend wayland;
     if (wayland.connect()) {
         platform::installBackend(&wayland);
