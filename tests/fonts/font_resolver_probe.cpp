@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
-int main(int argc, char** argv) {
+namespace {
+
+void resolve(int argc, char** argv) {
     platform::fontconfig::FontResolver resolver("probe", [](FcPattern* pattern) {
         FcPatternAddDouble(pattern, FC_DPI, 96.0);
         FcDefaultSubstitute(pattern);
@@ -43,5 +45,12 @@ int main(int argc, char** argv) {
         FcPatternDestroy(match);
     }
     resolver.keep();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    resolve(argc, argv);
+    FcFini(); // fontconfig's own memory too, for the sanitizers' build
     return 0;
 }
