@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
+scripts/install-packages.sh scripts/bench-packages.txt
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)" --target pravelon pravelon_layout bare_xft_window \
     startup_bench canvas_bench wayland_startup_bench floor_x11_window floor_wayland_window >/dev/null
@@ -33,8 +34,16 @@ PRAVELON_BACKEND=x11 build/linux/bench/startup_bench "$runs" build/linux/pravelo
     build/linux/bench/bare_xft_window "cold: build/linux/pravelon" \
     "build/linux/bench/floor_x11_window $picture"
 
+# The round trips of a start (with the fonts kept), through xtrace: the replies each program
+# waited for before its first frame.
+for program in build/linux/pravelon build/linux/bench/bare_xft_window; do
+    echo "== X round trips: $program =="
+    log=build/linux/bench/$(basename "$program").xtrace
+    PRAVELON_BACKEND=x11 timeout 3 xtrace -n -o "$log" "$program" >/dev/null 2>&1 || true
+    bench/round_trips.py "$log"
+done
+
 if command -v sway >/dev/null; then
-    scripts/install-packages.sh scripts/bench-packages.txt
     # The time to the notes includes the compositor's frame: at 60 Hz, and at 240 Hz where
     # that wait is next to nothing. On the same sway, in the same rounds: pravelon as a Wayland
     # client, then as an X client through sway's Xwayland (started before the first run).
