@@ -268,6 +268,7 @@ void FormSurface::commit() {
         attached_ = current_;
     }
     wl_surface_commit(surface_);
+    fonts_.keep();
     if (!shown_) {
         shown_ = true;
         spoken_->start(); // after the first paint
