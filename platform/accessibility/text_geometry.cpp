@@ -1,7 +1,6 @@
 #include "platform/accessibility/text_geometry.h"
 
 #include "platform/accessibility/accessible_tree.h"
-#include "platform/drawing/text_layout.h"
 
 #include <algorithm>
 
@@ -48,18 +47,16 @@ PixelRect lineEnd(const PixelRect& line) {
 TextGeometry layOutSpokenText(Canvas& measure, const FormRenderer& renderer,
                               const RenderState& state, const ControlDescription& description,
                               int control, TextView spoken) {
-    PixelRect inner = renderer.controlRect(control);
-    if (description.singleBorder) {
-        const int border = scaledPixels(SunkenBorderWidth, renderer.dpi());
-        inner = {inner.x + border, inner.y + border, inner.width - 2 * border,
-                 inner.height - 2 * border};
-    }
+    const bool button = description.kind == ControlKind::Button;
+    const ButtonLayout buttonParts =
+        button ? renderer.buttonLayout(measure, control, state) : ButtonLayout{};
+    const FittedText fitted =
+        button ? buttonParts.text : renderer.labelText(measure, state, control);
+    const PixelRect inner = button ? buttonParts.caption : renderer.labelInside(control);
     const TextView caption = renderer.caption(state, control);
-    const FontRequest font = renderer.font(control);
-    const FontMetrics metrics = measure.fontMetrics(font);
-    const int height = metrics.ascent + metrics.descent;
-    const std::vector<TextLine> lines =
-        layoutText(measure, font, caption, inner.width, description.alignment);
+    const FontRequest& font = fitted.font;
+    const int height = fitted.lineHeight;
+    const std::vector<TextLine>& lines = fitted.lines;
     std::vector<PixelRect> boxes;
     for (const TextLine& line : lines) {
         boxes.push_back({inner.x + line.x, inner.y + line.top, line.width, height});
