@@ -5,6 +5,7 @@
 #include "platform/testing/scripted_backend.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"
+#include "tests/support/design_lines_sweep.h"
 #include "ui/QuadroBasePravel.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,16 @@ TEST(WindowsFonts, EveryLineOfTheNotesFitsItsBox) {
     for (const auto& line : lines) {
         EXPECT_LE(line.width, width) << platform::toUtf8(line.text);
     }
+}
+
+// Every label of the main window and of the box the program draws shows the lines of its design
+// at every DPI in range, in the fonts GDI draws with.
+TEST(WindowsFonts, EveryLabelShowsItsDesignsLinesAtEveryDpi) {
+    FontCache fonts;
+    GdiCanvas canvas(fonts);
+    canvas.resize(1, 1);
+    const design_lines_sweep::Sweep sweep(canvas);
+    EXPECT_EQ(sweep.failingDpis(canvas), std::vector<int>{});
 }
 
 } // namespace
