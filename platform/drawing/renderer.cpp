@@ -19,6 +19,19 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     return PixelRect{left, top, right - left, bottom - top};
 }
 
+PixelRect enclosing(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return PixelRect{left, top, std::max(a.right(), b.right()) - left,
+                     std::max(a.bottom(), b.bottom()) - top};
+}
+
 namespace {
 
 // Nearest integer to numerator / denominator (denominator > 0), halves rounded up, so that
