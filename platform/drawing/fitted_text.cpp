@@ -42,29 +42,31 @@ bool keepsToBox(Canvas& canvas, const FontRequest& font, const std::vector<Desig
 FittedText fitText(Canvas& canvas, const FontSpec& font, TextView text, TextBoxSize design,
                    TextBoxSize box, Alignment alignment, int dpi) {
     FittedText fitted;
-    const FontRequest designFont = requestAt(font, fontPixelSize(font, DesignDpi));
-    std::vector<TextLine> laidOut = layoutText(canvas, designFont, text, design.width, alignment);
-    const int designLineHeight = canvas.fontMetrics(designFont).lineHeight();
-    std::vector<DesignLine> shown;
-    for (TextLine& line : laidOut) {
-        if (line.top >= design.height) {
-            break;
-        }
-        const bool fitsWidth =
-            canvas.textWidth(designFont, withoutTrailingBlanks(line.text)) <= design.width;
-        shown.push_back(
-            {std::move(line.text), fitsWidth, line.top + designLineHeight <= design.height});
+    fitted.font = requestAt(font, fontPixelSize(font, DesignDpi));
+    std::vector<TextLine> laidOut = layoutText(canvas, fitted.font, text, design.width, alignment);
+    fitted.lineHeight = canvas.fontMetrics(fitted.font).lineHeight();
+    const auto shownEnd = std::find_if(laidOut.begin(), laidOut.end(), [&](const TextLine& line) {
+        return line.top >= design.height;
+    });
+    laidOut.erase(shownEnd, laidOut.end());
+    if (dpi == DesignDpi) {
+        fitted.lines = std::move(laidOut); // the design itself
+        return fitted;
     }
 
-    fitted.font = designFont;
-    if (dpi != DesignDpi) {
-        // Sizes get smaller one pixel at a time; the first that keeps to the box is taken, and
-        // the smallest where none does.
-        for (int size = fontPixelSize(font, dpi); size >= 1; --size) {
-            fitted.font = requestAt(font, size);
-            if (keepsToBox(canvas, fitted.font, shown, box)) {
-                break;
-            }
+    std::vector<DesignLine> shown;
+    for (TextLine& line : laidOut) {
+        const bool fitsWidth =
+            canvas.textWidth(fitted.font, withoutTrailingBlanks(line.text)) <= design.width;
+        shown.push_back(
+            {std::move(line.text), fitsWidth, line.top + fitted.lineHeight <= design.height});
+    }
+    // Sizes get smaller one pixel at a time; the first that keeps to the box is taken, and the
+    // smallest where none does.
+    for (int size = fontPixelSize(font, dpi); size >= 1; --size) {
+        fitted.font = requestAt(font, size);
+        if (keepsToBox(canvas, fitted.font, shown, box)) {
+            break;
         }
     }
     fitted.lineHeight = canvas.fontMetrics(fitted.font).lineHeight();
