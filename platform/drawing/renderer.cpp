@@ -1,6 +1,7 @@
 #include "platform/drawing/renderer.h"
 
 #include "platform/drawing/dpi_range.h"
+#include "platform/drawing/saturating.h"
 #include "platform/drawing/text_layout.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     if (right <= left || bottom <= top) {
         return PixelRect{left, top, 0, 0};
     }
-    return PixelRect{left, top, right - left, bottom - top};
+    return PixelRect{left, top, saturatedSubtract(right, left), saturatedSubtract(bottom, top)};
 }
 
 PixelRect enclosing(const PixelRect& a, const PixelRect& b) {
@@ -28,8 +29,8 @@ PixelRect enclosing(const PixelRect& a, const PixelRect& b) {
     }
     const int left = std::min(a.x, b.x);
     const int top = std::min(a.y, b.y);
-    return PixelRect{left, top, std::max(a.right(), b.right()) - left,
-                     std::max(a.bottom(), b.bottom()) - top};
+    return PixelRect{left, top, saturatedSubtract(std::max(a.right(), b.right()), left),
+                     saturatedSubtract(std::max(a.bottom(), b.bottom()), top)};
 }
 
 namespace {

@@ -80,6 +80,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     } else if (which == wp_fractional_scale_manager_v1_interface.name) {
         connection->fractionalScale = static_cast<wp_fractional_scale_manager_v1*>(
             bind(wp_fractional_scale_manager_v1_interface, 1));
+    } else if (which == wl_subcompositor_interface.name) {
+        connection->subcompositorOffered = true;
     } else if (which == wl_output_interface.name) {
         WaylandOutput output;
         output.name = name;
@@ -154,6 +156,7 @@ void WaylandConnection::close() {
     decorations = nullptr;
     shell = nullptr;
     seatName = 0;
+    subcompositorOffered = false;
     shm = nullptr;
     compositor = nullptr;
     registry = nullptr;

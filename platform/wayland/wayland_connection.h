@@ -2,7 +2,10 @@
 // and the DPI the windows are drawn at.
 #pragma once
 
+#include "platform/drawing/palette.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct wl_display;
@@ -38,7 +41,12 @@ struct WaylandConnection {
     zxdg_decoration_manager_v1* decorations = nullptr;
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale = nullptr;
+    // Whether wl_subcompositor is offered (libdecor draws its frames in subsurfaces).
+    bool subcompositorOffered = false;
     std::vector<WaylandOutput> outputs;
+    // The high-contrast palette the windows are painted in (platform/window/high_contrast.h);
+    // none: the design's colours.
+    std::optional<Palette> highContrast;
 
     WaylandConnection() = default;
     WaylandConnection(const WaylandConnection&) = delete;

@@ -4,6 +4,7 @@
 
 #include "platform/drawing/dpi_range.h"
 #include "platform/runtime/runtime.h"
+#include "platform/window/high_contrast.h"
 #include "platform/windows/dpi.h"
 #include "platform/windows/system_colours.h"
 #include "platform/windows/wide_text.h"
@@ -58,7 +59,7 @@ MainWindow::MainWindow(HINSTANCE instance, const FormDescription& form) : form_(
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
-    highContrast_ = highContrastPalette(systemColours());
+    highContrast_ = chooseHighContrast(highContrastPalette(systemColours()));
     const PixelRect workArea = workAreaOfWindow(window_);
     layOut(dpiOfWindow(window_), workArea);
     // The button's place in the table is the same at every DPI: a press goes on through a

@@ -5,6 +5,7 @@
 #include "platform/linux/atspi_events.h"
 #include "platform/linux/linux_system.h"
 #include "platform/runtime/runtime.h"
+#include "platform/window/high_contrast.h"
 #include "platform/x11/drawing.h"
 #include "platform/x11/main_window.h"
 #include "platform/x11/message_box_window.h"
@@ -41,6 +42,9 @@ void X11Backend::closeDisplay() {
         return;
     }
     main_.reset();
+    if (settings_) {
+        loop_.remove(*settings_);
+    }
     settings_.reset();
     loop_.remove(*accessibilityEvents_);
     loop_.remove(*events_);
@@ -79,20 +83,18 @@ bool X11Backend::connect() {
     // Keys go by the screen reader first; those it lets pass come back to their window.
     events_->holdKeysWith([this](const XEvent& key) { return accessibility_->holdKey(key); });
     accessibility_->passKeysTo([this](const XEvent& key) { events_->deliverHeld(key); });
-    settings_ = std::make_unique<XSettingsWatch>(*x_);
+    settings_ = std::make_unique<XSettingsWatch>(*x_, [this] { followDesktop(); });
     followDesktop();
     accessibilityEvents_ = std::make_unique<AtspiEventSource>(*accessibility_);
     loop_.add(*events_);
+    loop_.add(*settings_); // after the connection: a burst of changes is read once
     loop_.add(*accessibilityEvents_);
     XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
     return true;
 }
 
 void X11Backend::handleOther(const XEvent& event) {
-    if (bool changed = false; settings_->handle(event, changed)) {
-        if (changed) {
-            followDesktop();
-        }
+    if (settings_->handle(event)) {
         return;
     }
     if (event.type != PropertyNotify) {
@@ -107,7 +109,7 @@ void X11Backend::handleOther(const XEvent& event) {
 void X11Backend::followDesktop() {
     const DesktopLook& look = settings_->look();
     x_->dpi = x_->readDpi(look.dpi);
-    x_->highContrast = look.highContrast;
+    x_->highContrast = chooseHighContrast(look.highContrast);
     if (main_) {
         main_->refit();
     }
