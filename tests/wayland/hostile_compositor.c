@@ -634,8 +634,8 @@ static const request viewport_requests[] = {R(destroy_request), R(noop), R(noop)
 static void viewporter_get_viewport(struct wl_client* client, struct wl_resource* resource,
                                     uint32_t id, struct wl_resource* surface) {
     (void)surface;
-    struct wl_resource* viewport = wl_resource_create(client, &wp_viewport_interface,
-                                                      wl_resource_get_version(resource), id);
+    struct wl_resource* viewport =
+        wl_resource_create(client, &wp_viewport_interface, wl_resource_get_version(resource), id);
     wl_resource_set_implementation(viewport, viewport_requests, NULL, NULL);
 }
 
@@ -653,14 +653,13 @@ static const request fractional_requests[] = {R(destroy_request)};
 static void fractional_get_scale(struct wl_client* client, struct wl_resource* resource,
                                  uint32_t id, struct wl_resource* surface) {
     (void)surface;
-    struct wl_resource* fractional = wl_resource_create(
-        client, &wp_fractional_scale_v1_interface, wl_resource_get_version(resource), id);
+    struct wl_resource* fractional = wl_resource_create(client, &wp_fractional_scale_v1_interface,
+                                                        wl_resource_get_version(resource), id);
     wl_resource_set_implementation(fractional, fractional_requests, NULL, NULL);
     wp_fractional_scale_v1_send_preferred_scale(fractional, opt.scale120);
 }
 
-static const request fractional_manager_requests[] = {R(destroy_request),
-                                                      R(fractional_get_scale)};
+static const request fractional_manager_requests[] = {R(destroy_request), R(fractional_get_scale)};
 
 static void bind_fractional(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
