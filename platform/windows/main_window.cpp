@@ -2,6 +2,7 @@
 // asks of it (show, repaint, a new caption, the end).
 #include "platform/windows/main_window.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/runtime/runtime.h"
 #include "platform/window/high_contrast.h"
 #include "platform/windows/dpi.h"
@@ -96,6 +97,7 @@ void MainWindow::drawAt(int dpi) {
         [this](ImageId id, int width, int height) { return pictures_.get(id, width, height); },
         highContrast_);
     canvas_.resize(renderer_->clientWidth(), renderer_->clientHeight());
+    canvas_.setScaled(dpi != DesignDpi);
     invalidate();
 }
 
