@@ -1,5 +1,6 @@
 #include "platform/wayland/wayland_connection.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/linux/linux_system.h"
 
 #include "fractional-scale-client-protocol.h"
@@ -47,7 +48,7 @@ void onOutputMode(void* data, wl_output* output, std::uint32_t flags, std::int32
 void onOutputDone(void*, wl_output*) {}
 void onOutputScale(void* data, wl_output* output, std::int32_t factor) {
     if (WaylandOutput* known = outputOf(data, output); known != nullptr) {
-        known->scale = std::max(1, factor);
+        known->scale = boundedScale(factor);
     }
 }
 // Bound at version 2: no name or description comes.
@@ -181,7 +182,7 @@ int WaylandConnection::dpiAt120(int scale120) const {
         override = value;
     }
     return override ? linux_system::chooseDpi(override, std::nullopt, 0, 0)
-                    : (96 * scale120 + 60) / 120;
+                    : dpiOfScale120(scale120);
 }
 
 int WaylandConnection::screenWidth() const {
