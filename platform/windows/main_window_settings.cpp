@@ -39,7 +39,7 @@ void MainWindow::fitAgain() {
     }
     if (IsIconic(window_)) {
         // Minimised, it has no place of its own to fit: the new colours at the size it has.
-        drawAt(renderer_->dpi());
+        drawAt(core_->renderer().dpi());
         return;
     }
     RECT outer{};

@@ -52,3 +52,79 @@ def arguments_of_the_tests():
     program, errorbox, argv = screen.program_arguments()
     window_test.PROGRAM, window_test.ERRORBOX = program, errorbox
     return program, errorbox, known.system_python, argv
+
+
+def read_to_the_end(command, env, timeout):
+    """Runs a screen reader's steps (atspi_reader.py) until it is done; what it printed, as
+    dictionaries. A reader that fails fails the test with what it said."""
+    import json
+    import subprocess
+    result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=timeout)
+    said = [json.loads(line) for line in result.stdout.decode().splitlines()
+            if line.startswith("{")]
+    errors = [s["error"] for s in said if "error" in s]
+    if result.returncode != 0 or errors:
+        raise AssertionError("the reader failed (status %d): %s\n%s" % (
+            result.returncode, errors, result.stderr.decode(errors="replace")))
+    return said
+
+
+class ReaderAlongside:
+    """A screen reader's steps (atspi_reader.py) run while the test goes on: wait_for(what)
+    reads what it prints until a line says `what`, and returns its value. Left, it has ended
+    with status 0, or the test fails with what it said."""
+
+    def __init__(self, command, env, timeout):
+        self.command, self.env, self.timeout = command, env, timeout
+        self.said = []
+
+    def __enter__(self):
+        import subprocess
+        import tempfile
+        self.errors = tempfile.TemporaryFile(prefix="pravelon-reader-")
+        self.process = subprocess.Popen(self.command, env=self.env, stdout=subprocess.PIPE,
+                                        stderr=self.errors)
+        return self
+
+    def failure(self, what):
+        self.errors.seek(0)
+        return AssertionError("the reader %s (status %s): %s\n%s" % (
+            what, self.process.poll(), self.said, self.errors.read().decode(errors="replace")))
+
+    def wait_for(self, what, unless=None):
+        """What the reader says of `what`, once it says it; `unless` (a function) says why the
+        test need not wait any longer, if it can, and fails it."""
+        import json
+        import select
+        while True:
+            if unless is not None:
+                while not select.select([self.process.stdout], [], [], 0.1)[0]:
+                    reason = unless()
+                    if reason:
+                        raise self.failure("was still waiting for %s: %s" % (what, reason))
+            line = self.process.stdout.readline()
+            if not line:
+                self.process.wait(self.timeout)
+                raise self.failure("ended before it said %s" % what)
+            if line.startswith(b"{"):
+                said = json.loads(line)
+                self.said.append(said)
+                if "error" in said:
+                    raise self.failure("failed")
+                if what in said:
+                    return said[what]
+
+    def __exit__(self, *exc):
+        try:
+            if exc[0] is not None:
+                return False  # the test has failed already: the reader is ended below
+            if self.process.wait(self.timeout) != 0:
+                raise self.failure("failed")
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            self.process.stdout.close()
+            self.errors.close()
+        return False
