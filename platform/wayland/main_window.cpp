@@ -22,7 +22,13 @@ void MainWindow::onActivated() {
     // The first showing, or the compositor's activation, from another program or from the
     // program's own box alike.
     if (surface_->form().onActivate != nullptr) {
-        later([this] { runEntryPoint(surface_->form().onActivate); });
+        later([this] {
+            if (!surface_->core().takesInput()) {
+                surface_->core().activationDropped(); // the box's closing activates it again
+                return;
+            }
+            runEntryPoint(surface_->form().onActivate);
+        });
     }
 }
 
