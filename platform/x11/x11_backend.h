@@ -1,4 +1,4 @@
-// The Linux back end: Xlib and Xft, no toolkit.
+// The X11 back end: Xlib and Xft, no toolkit (what it does and lacks: platform/runtime/backend.h).
 //
 // Who owns what: this object owns the connection (x11_connection.h), the drawing layer
 // (drawing.h: fonts, pictures, the pointer, the windows' off-screen surfaces), the run loop
@@ -7,7 +7,7 @@
 // and activation). A message box (message_box_window.h) lives while messageBox() runs, which
 // enters the same loop again until the box is answered; events for the main window meanwhile go
 // to it, which ignores its input until the box closes. Both windows are a FormWindow
-// (form_window.h): painted by the form renderer, with one button.
+// (form_window.h), the X side of the window core (platform/window/window_core.h).
 //
 // Contract: connect() before installing it; without a display the program reports it on
 // standard error (noDisplayMessage) and ends before loading any window, and a message box is
