@@ -53,7 +53,7 @@ std::vector<BackendKind> backendsToTry() {
 
 int runOnChosenBackend(void (*startup)(), WithoutDisplay without) {
     static wayland_backend::WaylandBackend wayland;
-    static linux_backend::X11Backend x11;
+    static x11_backend::X11Backend x11;
     std::string whyNot;
     for (const BackendKind kind : backendsToTry()) {
         if (kind == BackendKind::Wayland) {

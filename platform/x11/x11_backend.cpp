@@ -23,7 +23,7 @@
 
 #include <X11/XKBlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -72,7 +72,7 @@ bool X11Backend::connect() {
         return false;
     }
     drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
-    accessibility_ = std::make_unique<AtspiBridge>(
+    accessibility_ = std::make_unique<linux_backend::AtspiBridge>(
         x_->display, x_->root,
         [this](const std::function<void(Canvas&)>& work) { drawing_->measure(work); });
     events_ = std::make_unique<X11EventSource>(x_->display);
@@ -82,7 +82,7 @@ bool X11Backend::connect() {
     accessibility_->passKeysTo([this](const XEvent& key) { events_->deliverHeld(key); });
     settings_ = std::make_unique<XSettingsWatch>(*x_);
     followDesktop();
-    accessibilityEvents_ = std::make_unique<AtspiEventSource>(*accessibility_);
+    accessibilityEvents_ = std::make_unique<linux_backend::AtspiEventSource>(*accessibility_);
     loop_.add(*events_);
     loop_.add(*accessibilityEvents_);
     XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
@@ -115,7 +115,7 @@ void X11Backend::followDesktop() {
 }
 
 bool X11Backend::runLoop(const std::function<bool()>& finished,
-                         std::optional<LoopClock::time_point> until) {
+                         std::optional<linux_backend::LoopClock::time_point> until) {
     try {
         return loop_.run(finished, until);
     } catch (const std::system_error& failure) {
@@ -225,7 +225,7 @@ void X11Backend::showForm() {
     main_->map();
     // Until the window shows, so that the repaint that follows is seen.
     runLoop([this] { return !main_ || main_->mapped(); },
-            LoopClock::now() + std::chrono::milliseconds(MapWaitMilliseconds));
+            linux_backend::LoopClock::now() + std::chrono::milliseconds(MapWaitMilliseconds));
 }
 
 void X11Backend::repaintForm() {
@@ -263,4 +263,4 @@ void X11Backend::reportUnhandledError(const ErrorInfo& error) {
     messageBox(unhandledErrorText(error), UnhandledErrorStyle, Text(UnhandledErrorTitle));
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -25,16 +25,19 @@
 union _XEvent; // Xlib's XEvent
 
 namespace platform::linux_backend {
+class AtspiBridge;
+class AtspiEventSource;
+} // namespace platform::linux_backend
+
+namespace platform::x11_backend {
 
 struct X11Connection;
 class Drawing;
 class MainWindow;
-class AtspiBridge;
-class AtspiEventSource;
 class X11EventSource;
 class XSettingsWatch;
 
-class X11Backend : public LinuxServices {
+class X11Backend : public linux_backend::LinuxServices {
   public:
     X11Backend();
     ~X11Backend() override;
@@ -71,18 +74,18 @@ class X11Backend : public LinuxServices {
     void handleOther(const _XEvent& event);
     // The loop until `finished`, or until `until` passes; a wait that fails ends the program.
     bool runLoop(const std::function<bool()>& finished,
-                 std::optional<LoopClock::time_point> until = std::nullopt);
+                 std::optional<linux_backend::LoopClock::time_point> until = std::nullopt);
 
     std::unique_ptr<X11Connection> x_;
     std::unique_ptr<Drawing> drawing_;
     // What screen readers are told; asleep until the first paint (atspi_bridge.h).
-    std::unique_ptr<AtspiBridge> accessibility_;
+    std::unique_ptr<linux_backend::AtspiBridge> accessibility_;
     std::unique_ptr<XSettingsWatch> settings_;
-    RunLoop loop_;
+    linux_backend::RunLoop loop_;
     std::unique_ptr<X11EventSource> events_;
-    std::unique_ptr<AtspiEventSource> accessibilityEvents_;
+    std::unique_ptr<linux_backend::AtspiEventSource> accessibilityEvents_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -4,7 +4,7 @@
 #include "platform/fontconfig/font_pattern.h"
 #include "platform/runtime/runtime_error.h"
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 XftFontCache::~XftFontCache() {
     for (auto& entry : fonts_) {
@@ -70,4 +70,4 @@ FontMetrics XftFontCache::metrics(XftFont* font) {
     return result;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -12,7 +12,7 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 // Fonts opened once for the display and kept until it closes.
 class XftFontCache {
@@ -42,4 +42,4 @@ class XftFontCache {
     std::map<XftFont*, FontMetrics> metrics_;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -132,4 +132,4 @@ DesktopLook desktopLook(const XSettings& settings) {
     return look;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

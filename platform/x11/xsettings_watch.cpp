@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool XSettingsWatch::handle(const XEvent& event, bool& changed) {
     return true;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -8,7 +8,7 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xsettings.h"
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 class XSettingsWatch {
   public:
@@ -38,4 +38,4 @@ class XSettingsWatch {
     DesktopLook look_;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend
