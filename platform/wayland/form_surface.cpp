@@ -23,8 +23,8 @@ void measureText(FreeTypeFonts& fonts, const std::function<void(Canvas&)>& work)
 namespace {
 
 // The windows' numbers for the screen-reader bridge: Wayland gives a client none of its own.
-Window nextSpokenId() {
-    static Window last = 0;
+linux_backend::AccessibleWindowId nextSpokenId() {
+    static linux_backend::AccessibleWindowId last = 0;
     return ++last;
 }
 

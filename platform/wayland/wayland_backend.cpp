@@ -77,7 +77,7 @@ bool WaylandBackend::connect() {
     shell_ = std::make_unique<Shell>(*wayland_);
     events_ = std::make_unique<WaylandEventSource>(wayland_->display);
     // No root window here: the bridge finds the accessibility bus through the session bus.
-    accessibility_ = std::make_unique<linux_backend::AtspiBridge>(nullptr, 0);
+    accessibility_ = std::make_unique<linux_backend::AtspiBridge>(nullptr);
     accessibilityEvents_ = std::make_unique<linux_backend::AtspiEventSource>(*accessibility_);
     loop_.add(*events_);
     loop_.add(*accessibilityEvents_);

@@ -63,7 +63,8 @@ FormWindow::FormWindow(const X11Connection& connection, Drawing& drawing,
     width_ = std::max(1, core_.renderer().clientWidth());
     height_ = std::max(1, core_.renderer().clientHeight());
     create(connection, drawing, placement);
-    spoken_ = std::make_unique<linux_backend::AtspiWindowLink>(accessibility_, id_, core_);
+    spoken_ = std::make_unique<linux_backend::AtspiWindowLink>(
+        accessibility_, static_cast<linux_backend::AccessibleWindowId>(id_), core_);
     core_.attach(*this, *spoken_);
 }
 

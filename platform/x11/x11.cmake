@@ -8,6 +8,7 @@ add_library(pravelon_x11 STATIC
   platform/x11/window_fitting.cpp
   platform/x11/window_properties.cpp
   platform/x11/work_area.cpp
+  platform/x11/x11_atspi_display.cpp
   platform/x11/x11_backend.cpp
   platform/x11/x11_connection.cpp
   platform/x11/x11_events.cpp

@@ -11,6 +11,7 @@
 #include "platform/x11/message_box_window.h"
 #include "platform/x11/window_fitting.h"
 #include "platform/x11/work_area.h"
+#include "platform/x11/x11_atspi_display.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_events.h"
 #include "platform/x11/xsettings_watch.h"
@@ -72,14 +73,18 @@ bool X11Backend::connect() {
         return false;
     }
     drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
+    atspiDisplay_ = std::make_unique<X11AtspiDisplay>(x_->display, x_->root);
     accessibility_ = std::make_unique<linux_backend::AtspiBridge>(
-        x_->display, x_->root,
+        atspiDisplay_.get(),
         [this](const std::function<void(Canvas&)>& work) { drawing_->measure(work); });
     events_ = std::make_unique<X11EventSource>(x_->display);
     events_->routeOthers([this](const XEvent& event) { handleOther(event); });
     // Keys go by the screen reader first; those it lets pass come back to their window.
-    events_->holdKeysWith([this](const XEvent& key) { return accessibility_->holdKey(key); });
-    accessibility_->passKeysTo([this](const XEvent& key) { events_->deliverHeld(key); });
+    events_->holdKeysWith(
+        [this](const XEvent& key) { return accessibility_->holdKey(accessibleKey(key.xkey)); });
+    accessibility_->passKeysTo([this](const linux_backend::AccessibleKey& key) {
+        events_->deliverHeld(keyEvent(x_->display, key));
+    });
     settings_ = std::make_unique<XSettingsWatch>(*x_);
     followDesktop();
     accessibilityEvents_ = std::make_unique<linux_backend::AtspiEventSource>(*accessibility_);
@@ -99,7 +104,9 @@ void X11Backend::handleOther(const XEvent& event) {
     if (event.type != PropertyNotify) {
         return;
     }
-    accessibility_->rootPropertyChanged(event.xproperty);
+    if (atspiDisplay_->announcesBus(event.xproperty)) {
+        accessibility_->announcedBusChanged();
+    }
     if (main_ && changesTheFit(event.xproperty, *x_, main_->id())) {
         main_->refit(); // the work area
     }

@@ -34,6 +34,7 @@ namespace platform::x11_backend {
 struct X11Connection;
 class Drawing;
 class MainWindow;
+class X11AtspiDisplay;
 class X11EventSource;
 class XSettingsWatch;
 
@@ -79,6 +80,7 @@ class X11Backend : public linux_backend::LinuxServices {
     std::unique_ptr<X11Connection> x_;
     std::unique_ptr<Drawing> drawing_;
     // What screen readers are told; asleep until the first paint (atspi_bridge.h).
+    std::unique_ptr<X11AtspiDisplay> atspiDisplay_; // goes after the bridge that asks it
     std::unique_ptr<linux_backend::AtspiBridge> accessibility_;
     std::unique_ptr<XSettingsWatch> settings_;
     linux_backend::RunLoop loop_;

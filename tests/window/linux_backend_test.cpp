@@ -35,6 +35,7 @@
 #include "platform/x11/drawing.h"
 #include "platform/x11/form_window.h"
 #include "platform/x11/program_pointer.h"
+#include "platform/x11/x11_atspi_display.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_events.h"
 #include "platform/x11/xft_canvas.h"
@@ -308,8 +309,10 @@ class OnDisplay : public ::testing::Test {
         ASSERT_TRUE(connection_.open()) << "the display " << display << " cannot be opened";
         drawing_ = std::make_unique<platform::x11_backend::Drawing>(connection_.display,
                                                                     connection_.screen);
-        accessibility_ = std::make_unique<platform::linux_backend::AtspiBridge>(connection_.display,
-                                                                                connection_.root);
+        atspiDisplay_ = std::make_unique<platform::x11_backend::X11AtspiDisplay>(
+            connection_.display, connection_.root);
+        accessibility_ =
+            std::make_unique<platform::linux_backend::AtspiBridge>(atspiDisplay_.get());
     }
     void TearDown() override {
         accessibility_.reset();
@@ -350,6 +353,7 @@ class OnDisplay : public ::testing::Test {
 
     platform::x11_backend::X11Connection connection_;
     std::unique_ptr<platform::x11_backend::Drawing> drawing_;
+    std::unique_ptr<platform::x11_backend::X11AtspiDisplay> atspiDisplay_;
     std::unique_ptr<platform::linux_backend::AtspiBridge> accessibility_;
     Owner owner_;
     platform::FormDescription form_;
