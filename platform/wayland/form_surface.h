@@ -76,6 +76,7 @@ class FormSurface final : public InputTarget, private WindowSurface {
     void keyPressed(std::uint32_t symbol, bool alt) override;
     void keyReleased(std::uint32_t symbol) override;
     void keyboardLeft() override;
+    linux_backend::AccessibleWindowId spokenId() const override { return spoken_->id(); }
 
   private:
     void present(const FormRenderer& renderer, const RenderState& state) override;
