@@ -1,4 +1,5 @@
 # The X back end: Xlib, Xft, XRandR, Xinerama, XSETTINGS.
+pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender xrandr xinerama fontconfig freetype2)
 add_library(pravelon_x11 STATIC
   platform/x11/drawing.cpp
   platform/x11/form_window.cpp
