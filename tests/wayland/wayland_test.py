@@ -485,32 +485,67 @@ class ScreenReader(unittest.TestCase):
                 result.returncode, errors, result.stderr.decode(errors="replace")))
         return said
 
-    def test_the_tree_and_click(self):
+    def start_bus(self, sway):
+        """at-spi2-core's bus launcher on the test's session bus, once the bus answers."""
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             self.fail("no session bus: the test runs under dbus-run-session")
         for tool in (LAUNCHER, SYSTEM_PYTHON):
             if not tool or not os.path.exists(tool):
                 self.fail("%s is missing (scripts/linux-packages.txt)" % tool)
+        launcher = sway.launch("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"],
+                               sway.env)
+
+        def bus_there():
+            if launcher.poll() is not None:
+                raise AssertionError("at-spi-bus-launcher ended with status %d: %s" % (
+                    launcher.returncode, sway.output(launcher.log)))
+            answer = sway.run(["dbus-send", "--session", "--print-reply",
+                               "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"])
+            return b"boolean true" in answer
+        wait_until(bus_there, START_TIMEOUT, "the accessibility bus on the session bus")
+
+    def test_the_tree_and_click(self):
         sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
         import accessibility_test  # noqa: E402 (the X tests' check of the tree)
         with Sway() as sway:
-            launcher = sway.launch("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"],
-                                   sway.env)
-
-            def bus_there():
-                if launcher.poll() is not None:
-                    raise AssertionError("at-spi-bus-launcher ended with status %d: %s" % (
-                        launcher.returncode, sway.output(launcher.log)))
-                answer = sway.run(["dbus-send", "--session", "--print-reply",
-                                   "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                   "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"])
-                return b"boolean true" in answer
-            wait_until(bus_there, START_TIMEOUT, "the accessibility bus on the session bus")
+            self.start_bus(sway)
             process, _ = start_main(sway)
             said = self.read(sway, "pravelon", "tree", "click")
             self.assertEqual(ended(process), 0, "the status after \"click\"")
         accessibility_test.WithAScreenReader.check_tree(self, next(s["tree"] for s in said
                                                                    if "tree" in s))
+
+    def test_a_key_the_reader_takes_never_reaches_the_window(self):
+        """Each key goes by the registry first: Return taken by the reader ends nothing; the
+        next, once the reader has let go, ends the program."""
+        with Sway() as sway:
+            self.start_bus(sway)
+            process, _ = start_main(sway)
+            reader = subprocess.Popen([SYSTEM_PYTHON, READER, "pravelon", "swallow-key"],
+                                      env=sway.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE)
+            try:
+                said = []
+                for line in reader.stdout:
+                    said.append(json.loads(line))
+                    if "listening" in said[-1] or "error" in said[-1]:
+                        break
+                self.assertIn({"listening": True}, said, said)
+                sway.keys("-k", "Return")
+                out, err = reader.communicate(timeout=240)
+            finally:
+                if reader.poll() is None:
+                    reader.kill()
+                    reader.communicate()
+            said += [json.loads(line) for line in out.decode().splitlines()
+                     if line.startswith("{")]
+            self.assertEqual(reader.returncode, 0, "%s\n%s" % (said, err.decode(errors="replace")))
+            swallowed = next(s["swallowed"] for s in said if "swallowed" in s)
+            self.assertEqual(swallowed, [["Return", True], ["Return", False]])
+            self.assertTrue(still_running(process), "the key the reader took clicked the button")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0, "Return once the reader let go")
 
 
 def main():

@@ -15,6 +15,9 @@ Steps, in order:
     click          run the main window's button's "click"
     click-behind   run the main window's button's "click" while a box is up; print its states
     bad-input      call the program's objects with bad calls (python3-dbus); print the answers
+    swallow-key    listen to the keys through the registry and take the next key pressed and
+                   released for the reader (it never reaches the window): prints
+                   {"listening": true}, then {"swallowed": [[name, pressed], ...]}
     text           read the notes by lines, words and points: {"text": ...}
 Every event heard is printed as {"event": ...}. A step that cannot be done prints
 {"error": ...} and the reader ends with status 1.
@@ -267,6 +270,22 @@ def button_node(app):
     fail("no button")
 
 
+def swallow_key():
+    """Takes one key, its press and release, as a screen reader takes its own commands."""
+    heard = []
+
+    def on_key(event):
+        heard.append([event.event_string, event.type == pyatspi.KEY_PRESSED_EVENT])
+        return True  # consumed
+
+    pyatspi.Registry.registerKeystrokeListener(on_key, mask=pyatspi.allModifiers(),
+                                               synchronous=True, preemptive=True)
+    say(listening=True)
+    pump_until(lambda: any(not pressed for _, pressed in heard), "a key pressed and released")
+    pyatspi.Registry.deregisterKeystrokeListener(on_key, mask=pyatspi.allModifiers())
+    say(swallowed=heard)
+
+
 def a11y_address():
     import dbus
     session = dbus.SessionBus()
@@ -304,6 +323,8 @@ def main():
             say(behind_the_box=sorted(pyatspi.stateToString(s)
                                       for s in button.getState().getStates()))
             click(button)
+        elif step == "swallow-key":
+            swallow_key()
         elif step == "bad-input":
             bad_input(app)
         elif step == "text":
