@@ -10,7 +10,8 @@ MainWindow::MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& 
     : events_(events) {
     surface_ = std::make_unique<FormSurface>(
         connection, seat, pictures, fonts, accessibility, form, dpi, scale,
-        FormSurfaceSettings{form.caption, WindowSettings{false, true, false}, nullptr, true},
+        FormSurfaceSettings{form.caption, WindowSettings{false, true, false}, nullptr, true,
+                            &events},
         static_cast<WindowCore::Owner&>(*this));
 }
 
