@@ -16,7 +16,8 @@ add_library(pravelon_linux STATIC
   platform/linux/atspi_keys.cpp
   platform/linux/atspi_objects.cpp
   platform/linux/linux_services.cpp
-  platform/linux/linux_system.cpp)
+  platform/linux/linux_system.cpp
+  platform/linux/said_once.cpp)
 # Nothing of X: the bridge's display is told through AtspiDisplay (x11/x11_atspi_display.h).
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_run_loop ${CMAKE_DL_LIBS})
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.

@@ -114,7 +114,8 @@ std::unique_ptr<Toplevel> makeXdgToplevel(WaylandConnection& connection, wl_surf
 }
 
 Shell::Shell(WaylandConnection& connection) : wayland_(connection) {
-    if (wayland_.decorations == nullptr || clientFramesAsked()) {
+    // libdecor draws in subsurfaces: without them it cannot draw a frame at all.
+    if ((wayland_.decorations == nullptr || clientFramesAsked()) && wayland_.subcompositorOffered) {
         decorContext_ = openLibdecor(wayland_);
     }
 }

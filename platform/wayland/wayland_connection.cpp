@@ -1,5 +1,6 @@
 #include "platform/wayland/wayland_connection.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/linux/linux_system.h"
 
 #include "fractional-scale-client-protocol.h"
@@ -47,7 +48,7 @@ void onOutputMode(void* data, wl_output* output, std::uint32_t flags, std::int32
 void onOutputDone(void*, wl_output*) {}
 void onOutputScale(void* data, wl_output* output, std::int32_t factor) {
     if (WaylandOutput* known = outputOf(data, output); known != nullptr) {
-        known->scale = std::max(1, factor);
+        known->scale = boundedScale(factor);
     }
 }
 // Bound at version 2: no name or description comes.
@@ -79,6 +80,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     } else if (which == wp_fractional_scale_manager_v1_interface.name) {
         connection->fractionalScale = static_cast<wp_fractional_scale_manager_v1*>(
             bind(wp_fractional_scale_manager_v1_interface, 1));
+    } else if (which == wl_subcompositor_interface.name) {
+        connection->subcompositorOffered = true;
     } else if (which == wl_output_interface.name) {
         WaylandOutput output;
         output.name = name;
@@ -153,6 +156,7 @@ void WaylandConnection::close() {
     decorations = nullptr;
     shell = nullptr;
     seatName = 0;
+    subcompositorOffered = false;
     shm = nullptr;
     compositor = nullptr;
     registry = nullptr;
@@ -178,7 +182,7 @@ int WaylandConnection::dpiAt120(int scale120) const {
         override = value;
     }
     return override ? linux_system::chooseDpi(override, std::nullopt, 0, 0)
-                    : (96 * scale120 + 60) / 120;
+                    : dpiOfScale120(scale120);
 }
 
 int WaylandConnection::screenWidth() const {

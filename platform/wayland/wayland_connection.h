@@ -41,6 +41,8 @@ struct WaylandConnection {
     zxdg_decoration_manager_v1* decorations = nullptr;
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale = nullptr;
+    // Whether wl_subcompositor is offered (libdecor draws its frames in subsurfaces).
+    bool subcompositorOffered = false;
     std::vector<WaylandOutput> outputs;
     // The high-contrast palette the windows are painted in (platform/window/high_contrast.h);
     // none: the design's colours.

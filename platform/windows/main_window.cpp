@@ -2,6 +2,7 @@
 // asks of it (show, repaint, a new caption, the end).
 #include "platform/windows/main_window.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/runtime/runtime.h"
 #include "platform/window/high_contrast.h"
 #include "platform/windows/dpi.h"
@@ -88,6 +89,7 @@ void MainWindow::drawAt(int dpi) {
             dpi, highContrast_, WindowSettings{false, true, true},
             static_cast<WindowCore::Owner&>(*this));
         canvas_.resize(core_->renderer().clientWidth(), core_->renderer().clientHeight());
+        canvas_.setScaled(dpi != DesignDpi);
         core_->attach(*this, *this);
         invalidate();
         return;
@@ -101,6 +103,7 @@ void MainWindow::drawAt(int dpi) {
     }
     auto renderer = core_->layOut(dpi, highContrast_);
     canvas_.resize(renderer->clientWidth(), renderer->clientHeight());
+    canvas_.setScaled(dpi != DesignDpi);
     core_->adopt(std::move(renderer));
 }
 
