@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
 
         Figures xft;
         {
-            platform::linux_backend::XftFontCache fonts(display, screen);
+            platform::x11_backend::XftFontCache fonts(display, screen);
             const Pixmap target =
                 XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(width),
                               static_cast<unsigned>(height),
                               static_cast<unsigned>(DefaultDepth(display, screen)));
-            platform::linux_backend::XftCanvas canvas(display, screen, target, fonts);
+            platform::x11_backend::XftCanvas canvas(display, screen, target, fonts);
             const auto draw = [&] {
                 renderer.paint(canvas, state);
                 XSync(display, False);

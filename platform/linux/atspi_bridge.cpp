@@ -3,7 +3,6 @@
 #include "platform/linux/atspi_address.h"
 #include "platform/linux/said_once.h"
 
-#include <X11/Xatom.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,24 +13,6 @@
 namespace platform::linux_backend {
 
 using namespace atspi;
-
-std::string AtspiBridge::State::busAddressFromRoot() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string address;
-    if (XGetWindowProperty(display, root, busProperty, 0, 1024, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 8) {
-        address.assign(reinterpret_cast<const char*>(data), count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return address;
-}
 
 bool AtspiBridge::State::sessionBusMayBeThere() const {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -199,7 +180,7 @@ const char* AtspiBridge::State::uniqueName() const {
     return name;
 }
 
-ExportedWindow* AtspiBridge::State::windowOf(Window id) {
+ExportedWindow* AtspiBridge::State::windowOf(AccessibleWindowId id) {
     for (auto& window : windows) {
         if (window->id == id) {
             return window.get();
@@ -234,8 +215,8 @@ void AtspiBridge::State::emitState(const ExportedWindow& window, int node, const
          "");
 }
 
-AtspiBridge::AtspiBridge(Display* display, Window root, Measure measure)
-    : state_(std::make_unique<State>(display, root)) {
+AtspiBridge::AtspiBridge(AtspiDisplay* display, Measure measure)
+    : state_(std::make_unique<State>(display)) {
     state_->measure = std::move(measure);
 }
 
@@ -248,19 +229,11 @@ void AtspiBridge::start() {
     }
     s.started = true;
     if (s.display == nullptr) {
-        s.askSessionBus(); // a Wayland client: no root window to read or watch
+        s.askSessionBus(); // a Wayland client: no display announces a bus
         return;
     }
-    // Watch for a bus that comes later: the root window's properties, added to what this
-    // client already asked of the root window.
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(s.display, s.root, &attributes)) {
-        XSelectInput(s.display, s.root, attributes.your_event_mask | PropertyChangeMask);
-    }
-    // Named once, so that the root window's other property changes are told apart without
-    // asking the server.
-    s.busProperty = XInternAtom(s.display, "AT_SPI_BUS", False);
-    const std::string address = s.busAddressFromRoot();
+    // From now on the display watches for a bus that comes later.
+    const std::string address = s.display->announcedBusAddress();
     if (!address.empty()) {
         s.connect(address, "AT_SPI_BUS");
     } else {
@@ -268,16 +241,14 @@ void AtspiBridge::start() {
     }
 }
 
-void AtspiBridge::rootPropertyChanged(const XPropertyEvent& event) {
+void AtspiBridge::announcedBusChanged() {
     State& s = *state_;
-    if (!s.started || event.window != s.root || event.atom != s.busProperty) {
+    if (!s.started || s.display == nullptr || s.bus != nullptr) {
         return;
     }
-    if (event.state == PropertyNewValue && s.bus == nullptr) {
-        const std::string address = s.busAddressFromRoot();
-        if (!address.empty()) {
-            s.connect(address, "AT_SPI_BUS");
-        }
+    const std::string address = s.display->announcedBusAddress();
+    if (!address.empty()) {
+        s.connect(address, "AT_SPI_BUS");
     }
 }
 
@@ -340,7 +311,7 @@ void AtspiBridge::dispatch() {
     }
     s.passAnsweredKeys();
     while (!s.passedKeys.empty()) {
-        const XEvent key = s.passedKeys.front();
+        const AccessibleKey key = s.passedKeys.front();
         s.passedKeys.pop_front();
         if (s.passKey) {
             s.passKey(key);
@@ -357,16 +328,17 @@ void AtspiBridge::dispatch() {
             break;
         }
     }
-    const std::vector<Window> clicks = std::move(s.clicks);
+    const std::vector<AccessibleWindowId> clicks = std::move(s.clicks);
     s.clicks.clear();
-    for (const Window id : clicks) {
+    for (const AccessibleWindowId id : clicks) {
         if (ExportedWindow* window = s.windowOf(id); window != nullptr && window->click) {
             window->click();
         }
     }
 }
 
-void AtspiBridge::addWindow(Window id, const FormDescription& form, std::function<void()> click) {
+void AtspiBridge::addWindow(AccessibleWindowId id, const FormDescription& form,
+                            std::function<void()> click) {
     State& s = *state_;
     removeWindow(id);
     std::string prefix = (form.role == AccessibleRole::Alert ? "alert" : "window") +
@@ -381,7 +353,7 @@ void AtspiBridge::addWindow(Window id, const FormDescription& form, std::functio
     }
 }
 
-void AtspiBridge::removeWindow(Window id) {
+void AtspiBridge::removeWindow(AccessibleWindowId id) {
     State& s = *state_;
     for (std::size_t w = 0; w < s.windows.size(); ++w) {
         if (s.windows[w]->id == id) {
@@ -394,7 +366,8 @@ void AtspiBridge::removeWindow(Window id) {
     }
 }
 
-void AtspiBridge::update(Window id, const FormRenderer& renderer, const RenderState& state) {
+void AtspiBridge::update(AccessibleWindowId id, const FormRenderer& renderer,
+                         const RenderState& state) {
     State& s = *state_;
     ExportedWindow* window = s.windowOf(id);
     if (window == nullptr) {
@@ -419,7 +392,7 @@ void AtspiBridge::update(Window id, const FormRenderer& renderer, const RenderSt
     }
 }
 
-void AtspiBridge::activated(Window id) {
+void AtspiBridge::activated(AccessibleWindowId id) {
     State& s = *state_;
     ExportedWindow* window = s.windowOf(id);
     if (window == nullptr || window->active) {
@@ -430,7 +403,7 @@ void AtspiBridge::activated(Window id) {
     s.emitState(*window, 0, "active", true);
 }
 
-void AtspiBridge::deactivated(Window id) {
+void AtspiBridge::deactivated(AccessibleWindowId id) {
     State& s = *state_;
     ExportedWindow* window = s.windowOf(id);
     if (window == nullptr || !window->active) {
@@ -446,7 +419,7 @@ void AtspiBridge::deactivated(Window id) {
     s.emitState(*window, 0, "active", false);
 }
 
-void AtspiBridge::focused(Window id) {
+void AtspiBridge::focused(AccessibleWindowId id) {
     State& s = *state_;
     ExportedWindow* window = s.windowOf(id);
     if (window == nullptr) {
@@ -462,7 +435,7 @@ void AtspiBridge::focused(Window id) {
     s.emitState(*window, button, "focused", true);
 }
 
-void AtspiBridge::setAvailable(Window id, bool available) {
+void AtspiBridge::setAvailable(AccessibleWindowId id, bool available) {
     State& s = *state_;
     ExportedWindow* window = s.windowOf(id);
     if (window == nullptr || window->available == available) {
@@ -475,11 +448,11 @@ void AtspiBridge::setAvailable(Window id, bool available) {
     }
 }
 
-bool AtspiBridge::holdKey(const XEvent& event) {
+bool AtspiBridge::holdKey(const AccessibleKey& event) {
     return state_->holdKey(event);
 }
 
-void AtspiBridge::passKeysTo(std::function<void(const XEvent&)> window) {
+void AtspiBridge::passKeysTo(std::function<void(const AccessibleKey&)> window) {
     state_->passKey = std::move(window);
 }
 

@@ -270,7 +270,7 @@ inline int millisecondsUntil(sd_bus* bus) {
 }
 
 struct ExportedWindow {
-    Window id = 0;
+    AccessibleWindowId id = 0;
     std::string prefix; // of its nodes' paths
     AccessibleTree tree;
     std::vector<std::string> names; // the nodes' names in UTF-8
@@ -284,7 +284,7 @@ struct ExportedWindow {
     RenderState state;
     std::vector<std::optional<TextGeometry>> geometry;
 
-    ExportedWindow(Window window, std::string pathPrefix, const FormDescription& form,
+    ExportedWindow(AccessibleWindowId window, std::string pathPrefix, const FormDescription& form,
                    std::function<void()> onClick)
         : id(window), prefix(std::move(pathPrefix)), tree(form), click(std::move(onClick)) {
         for (const AccessibleNode& node : tree.nodes()) {
@@ -300,7 +300,7 @@ struct ExportedWindow {
 // A key press or release the screen reader is asked about, held until it answers.
 struct HeldKey {
     AtspiBridge::State* owner = nullptr;
-    XEvent event{};
+    AccessibleKey event;
     sd_bus_slot* call = nullptr; // the pending NotifyListenersSync; null once answered
     bool answered = false;
     bool consumed = false;
@@ -325,11 +325,9 @@ struct AtspiBridge::State {
     using ExportedWindow = atspi::ExportedWindow;
     using Object = atspi::Object;
 
-    Display* display;
-    Window root;
+    AtspiDisplay* display;
     AtspiBridge::Measure measure;
     bool started = false;
-    Atom busProperty = None;
 
     sd_bus* session = nullptr; // only while it is asked for the accessibility bus
     sd_bus* bus = nullptr;     // the accessibility bus
@@ -341,24 +339,24 @@ struct AtspiBridge::State {
 
     std::vector<std::unique_ptr<ExportedWindow>> windows;
     unsigned windowsMade = 0;
-    std::vector<Window> clicks; // asked for through the bus, run once the replies are sent
+    std::vector<AccessibleWindowId>
+        clicks; // asked for through the bus, run once the replies are sent
     // The answers made for each caller since the bus last took all that was queued.
     std::map<std::string, int> answersQueued;
 
     // Keys for the screen reader, in the order they came, and those it let pass for the window.
     std::deque<std::unique_ptr<atspi::HeldKey>> heldKeys;
-    std::deque<XEvent> passedKeys;
-    std::function<void(const XEvent&)> passKey;
+    std::deque<AccessibleKey> passedKeys;
+    std::function<void(const AccessibleKey&)> passKey;
     bool registryStuck = false;
 
-    State(Display* d, Window r) : display(d), root(r) {}
+    explicit State(AtspiDisplay* d) : display(d) {}
     ~State() {
         closeBus();
         closeSession();
     }
 
     // Finding the bus.
-    std::string busAddressFromRoot();
     bool sessionBusMayBeThere() const;
     void askSessionBus();
     // `from` says where the address came from, for the line that refuses it.
@@ -378,7 +376,7 @@ struct AtspiBridge::State {
     // full): it is dropped.
     bool mayAnswer(sd_bus_message* call);
     bool find(const char* path, Object& object) const;
-    ExportedWindow* windowOf(Window id);
+    ExportedWindow* windowOf(AccessibleWindowId id);
     const char* uniqueName() const;
     int appendReference(sd_bus_message* m, const Object& object) const;
     Object parentOf(const Object& object) const;
@@ -409,8 +407,8 @@ struct AtspiBridge::State {
     int replyText(sd_bus_message* call, const Object& object, std::string_view member);
 
     // Keys: true when the key is held (or queued behind a held one) for the screen reader.
-    bool holdKey(const XEvent& event);
-    void sendKey(const XEvent& event, atspi::HeldKey* held);
+    bool holdKey(const AccessibleKey& key);
+    void sendKey(const AccessibleKey& key, atspi::HeldKey* held);
     static int onKeyAnswered(sd_bus_message* reply, void* key, sd_bus_error*);
     static int onProbeAnswered(sd_bus_message* reply, void* self, sd_bus_error*);
     // The answered keys at the front go on, those not taken to the window.

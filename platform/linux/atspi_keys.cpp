@@ -1,12 +1,10 @@
-// Keys for the screen reader. On X a screen reader hears the keys only through the
-// accessibility registry: each key press and release of the program's windows is told to it
-// (DeviceEventController.NotifyListenersSync) and held until it answers; a key it takes (its own
-// commands) never reaches the window. The call is asynchronous and has a short timeout, so that
-// the window is never held longer; a registry that lets the timeout pass gets no more keys held
-// until it answers again.
+// Keys for the screen reader. A screen reader hears the program's keys only through the
+// accessibility registry (on X and on Wayland alike): each key press and release of the program's
+// windows is told to it (DeviceEventController.NotifyListenersSync) and held until it answers; a
+// key it takes (its own commands) never reaches the window. The call is asynchronous and has a
+// short timeout, so that the window is never held longer; a registry that lets the timeout pass
+// gets no more keys held until it answers again.
 #include "platform/linux/atspi_bridge_state.h"
-
-#include <X11/Xutil.h>
 
 #include <cerrno>
 
@@ -21,11 +19,8 @@ constexpr std::uint32_t KeyReleasedEvent = 1;
 
 } // namespace
 
-bool AtspiBridge::State::holdKey(const XEvent& event) {
-    if (event.type != KeyPress && event.type != KeyRelease) {
-        return false;
-    }
-    const bool told = bus != nullptr && registered && windowOf(event.xkey.window) != nullptr;
+bool AtspiBridge::State::holdKey(const AccessibleKey& event) {
+    const bool told = bus != nullptr && registered && windowOf(event.window) != nullptr;
     if (!told || registryStuck) {
         if (told) {
             sendKey(event, nullptr); // to learn when the registry answers again
@@ -56,34 +51,22 @@ bool AtspiBridge::State::holdKey(const XEvent& event) {
 }
 
 // The key as AT-SPI describes it: (type, keysym, key code, modifiers, time, text, is text).
-void AtspiBridge::State::sendKey(const XEvent& event, HeldKey* held) {
-    XKeyEvent key = event.xkey;
-    char text[16] = {};
-    KeySym symbol = NoSymbol;
-    const int length = XLookupString(&key, text, sizeof text - 1, &symbol, nullptr);
-    const bool printable =
-        length == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f;
-    std::string name;
-    if (printable) {
-        name.assign(text, 1);
-    } else if (const char* symbolName = XKeysymToString(symbol); symbolName != nullptr) {
-        name = symbolName;
-    }
+void AtspiBridge::State::sendKey(const AccessibleKey& key, HeldKey* held) {
     sd_bus_message* call = nullptr;
     if (sd().sd_bus_message_new_method_call(
             bus, &call, Registry, "/org/a11y/atspi/registry/deviceeventcontroller",
             "org.a11y.atspi.DeviceEventController", "NotifyListenersSync") < 0) {
         return;
     }
-    const std::uint32_t type = event.type == KeyPress ? KeyPressedEvent : KeyReleasedEvent;
+    const std::uint32_t type = key.pressed ? KeyPressedEvent : KeyReleasedEvent;
     // The registry takes the key code and the modifiers as 16-bit numbers, whatever its
     // introspection says.
     int r = sd().sd_bus_message_open_container(call, 'r', "uinnisb");
     if (r >= 0) {
         r = sd().sd_bus_message_append(
-            call, "uinnisb", type, static_cast<std::int32_t>(symbol),
-            static_cast<std::int16_t>(key.keycode), static_cast<std::int16_t>(key.state),
-            static_cast<std::int32_t>(key.time), name.c_str(), static_cast<int>(printable));
+            call, "uinnisb", type, static_cast<std::int32_t>(key.keysym),
+            static_cast<std::int16_t>(key.keycode), static_cast<std::int16_t>(key.modifiers),
+            static_cast<std::int32_t>(key.time), key.name.c_str(), static_cast<int>(key.typesText));
     }
     if (r >= 0) {
         r = sd().sd_bus_message_close_container(call);

@@ -220,16 +220,11 @@ void AtspiBridge::State::stateOf(const Object& object, std::uint32_t (&states)[2
 PixelRect AtspiBridge::State::screenRect(const Object& object) const {
     const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
     PixelRect rect = window.tree.node(object.node).rect;
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    // Without an X display (on Wayland) no client knows where its window is: the window's own
+    // Without a display (on Wayland) no client knows where its window is: the window's own
     // coordinates stand.
-    if (display != nullptr &&
-        XTranslateCoordinates(display, window.id, root, 0, 0, &x, &y, &child)) {
-        rect.x += x;
-        rect.y += y;
-    }
+    const PixelRect origin = windowOrigin(window);
+    rect.x += origin.x;
+    rect.y += origin.y;
     return rect;
 }
 
@@ -259,8 +254,7 @@ PixelRect AtspiBridge::State::extentsOf(const Object& object, std::uint32_t coor
 PixelRect AtspiBridge::State::windowOrigin(const ExportedWindow& window) const {
     int x = 0;
     int y = 0;
-    Window child = 0;
-    if (!XTranslateCoordinates(display, window.id, root, 0, 0, &x, &y, &child)) {
+    if (display == nullptr || !display->windowOrigin(window.id, x, y)) {
         x = y = 0;
     }
     return {x, y, 0, 0};

@@ -10,14 +10,15 @@ namespace platform::linux_backend {
 class AtspiWindowLink final : public ScreenReaderLink {
   public:
     // `id` names the window to the bridge; `core` takes the screen reader's clicks.
-    AtspiWindowLink(AtspiBridge& bridge, Window id, WindowCore& core) : bridge_(bridge), id_(id) {
+    AtspiWindowLink(AtspiBridge& bridge, AccessibleWindowId id, WindowCore& core)
+        : bridge_(bridge), id_(id) {
         bridge_.addWindow(id_, core.form(), [&core] { core.screenReaderClicked(); });
     }
     AtspiWindowLink(const AtspiWindowLink&) = delete;
     AtspiWindowLink& operator=(const AtspiWindowLink&) = delete;
     ~AtspiWindowLink() override { bridge_.removeWindow(id_); }
 
-    Window id() const { return id_; }
+    AccessibleWindowId id() const { return id_; }
     // After the window's first paint (AtspiBridge::start).
     void start() { bridge_.start(); }
 
@@ -30,7 +31,7 @@ class AtspiWindowLink final : public ScreenReaderLink {
 
   private:
     AtspiBridge& bridge_;
-    Window id_;
+    AccessibleWindowId id_;
 };
 
 } // namespace platform::linux_backend

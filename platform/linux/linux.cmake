@@ -2,7 +2,6 @@
 # Then the two back ends (platform/x11, platform/wayland) and the program above them
 # (platform/linux_program).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender xrandr xinerama fontconfig freetype2)
 
 # The one run loop of the Linux back ends (run_loop.h): X11 and Wayland alike link it.
 add_library(pravelon_run_loop STATIC platform/linux/run_loop.cpp)
@@ -19,7 +18,8 @@ add_library(pravelon_linux STATIC
   platform/linux/linux_services.cpp
   platform/linux/linux_system.cpp
   platform/linux/said_once.cpp)
-target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_run_loop PkgConfig::PRAVELON_X11)
+# Nothing of X: the bridge's display is told through AtspiDisplay (x11/x11_atspi_display.h).
+target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_run_loop ${CMAKE_DL_LIBS})
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)
 target_include_directories(pravelon_linux PRIVATE ${PRAVELON_SD_BUS_INCLUDE})

@@ -2,8 +2,10 @@
 // that some part of the program registered (the display connection, the screen-reader buses, a
 // settings watch, a timer), in the manner of the small terminal programs' run loops.
 //
-// Both Linux back ends (X11 and Wayland) link it, and no other code of theirs waits: a message
-// box's modal loop is this loop entered again with a condition of its own.
+// Both Linux back ends (X11 and Wayland) link it, and a message box's modal loop is this loop
+// entered again with a condition of its own. One other wait remains, outside the loop: the
+// Wayland back end's wl_display_roundtrip calls (at connecting, and while showForm waits a
+// bounded time for the first configure), which read only the compositor's answers.
 //
 // Each turn of the loop:
 //   1. every source's beforeSleep() does the work already at hand (events a display library

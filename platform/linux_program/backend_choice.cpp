@@ -10,7 +10,7 @@ namespace platform {
 
 int runOnChosenBackend(void (*startup)(), WithoutDisplay without) {
     static wayland_backend::WaylandBackend wayland;
-    static linux_backend::X11Backend x11;
+    static x11_backend::X11Backend x11;
     std::string whyNot;
     for (const BackendKind kind : backendsToTry()) {
         if (kind == BackendKind::Wayland) {

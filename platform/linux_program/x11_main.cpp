@@ -11,7 +11,7 @@
 int main() {
     // The fonts made ready while the display is connected to.
     platform::fontconfig::startFontPreparation("x11");
-    static platform::linux_backend::X11Backend x11;
+    static platform::x11_backend::X11Backend x11;
     if (x11.connect()) {
         platform::installBackend(&x11);
         platform::runProgram(Main);

@@ -24,8 +24,8 @@ void measureText(FreeTypeFonts& fonts, const std::function<void(Canvas&)>& work)
 namespace {
 
 // The windows' numbers for the screen-reader bridge: Wayland gives a client none of its own.
-Window nextSpokenId() {
-    static Window last = 0;
+linux_backend::AccessibleWindowId nextSpokenId() {
+    static linux_backend::AccessibleWindowId last = 0;
     return ++last;
 }
 
@@ -52,7 +52,7 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
       width_(rounded(std::max(1, core_.renderer().clientWidth()), scale_)),
       height_(rounded(std::max(1, core_.renderer().clientHeight()), scale_)),
       title_(settings.title), parent_(settings.parent),
-      busyPointerShows_(settings.busyPointerShows) {
+      busyPointerShows_(settings.busyPointerShows), events_(settings.events) {
     // The first picture is painted before the window is asked for, so that it shows at once.
     if (freeBuffer(core_.state()) == nullptr) {
         raiseError(error_number::OutOfMemory);
@@ -82,6 +82,9 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
 }
 
 FormSurface::~FormSurface() {
+    if (shownAnswer_ != nullptr) {
+        wl_callback_destroy(shownAnswer_);
+    }
     spoken_.reset();
     seat_.remove(surface_);
     if (fractional_ != nullptr) {
@@ -114,6 +117,13 @@ void FormSurface::show(Shell& shell) {
         toplevel_->setParent(*parent_);
     }
     wl_surface_commit(surface_);
+}
+
+void FormSurface::onShownAnswer(void* data, wl_callback* callback, std::uint32_t) {
+    auto* self = static_cast<FormSurface*>(data);
+    wl_callback_destroy(callback);
+    self->shownAnswer_ = nullptr;
+    self->core_.shown();
 }
 
 void FormSurface::onEnter(void* data, wl_surface*, wl_output* output) {
@@ -227,6 +237,22 @@ void FormSurface::released() {
 }
 
 void FormSurface::present(const FormRenderer& renderer, const RenderState& state) {
+    if (events_ == nullptr || !shown_) {
+        paint(renderer, state); // the first picture at once: the window shows with it
+        return;
+    }
+    if (!paintQueued_) {
+        paintQueued_ = true;
+        events_->defer([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) {
+                paintQueued_ = false;
+                paint(core_.renderer(), core_.state());
+            }
+        });
+    }
+}
+
+void FormSurface::paint(const FormRenderer& renderer, const RenderState& state) {
     if (current_ != nullptr && current_->state == state) {
         return;
     }
@@ -273,7 +299,9 @@ void FormSurface::commit() {
     if (!shown_) {
         shown_ = true;
         spoken_->start(); // after the first paint
-        core_.shown();
+        static const wl_callback_listener answer{onShownAnswer};
+        shownAnswer_ = wl_display_sync(wayland_.display);
+        wl_callback_add_listener(shownAnswer_, &answer, this);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/wayland/seat.h"
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/toplevel.h"
+#include "platform/wayland/wayland_events.h"
 #include "platform/window/window_core.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+struct wl_callback;
 struct wl_surface;
 struct wp_fractional_scale_v1;
 struct wp_viewport;
@@ -32,6 +34,9 @@ struct FormSurfaceSettings {
     WindowSettings behaviour; // Escape's close (the box), the first showing's activation
     Toplevel* parent = nullptr;
     bool busyPointerShows = true; // the program's busy pointer shows over it (not the box)
+    // Once the window shows, what changes in one turn of this loop is painted together, after
+    // it; none: every change at once.
+    WaylandEventSource* events = nullptr;
 };
 
 class FormSurface final : public InputTarget, private WindowSurface {
@@ -76,9 +81,11 @@ class FormSurface final : public InputTarget, private WindowSurface {
     void keyPressed(std::uint32_t symbol, bool alt) override;
     void keyReleased(std::uint32_t symbol) override;
     void keyboardLeft() override;
+    linux_backend::AccessibleWindowId spokenId() const override { return spoken_->id(); }
 
   private:
     void present(const FormRenderer& renderer, const RenderState& state) override;
+    void paint(const FormRenderer& renderer, const RenderState& state);
     // The surface entered or left an output: the largest scale of those it is on now.
     void outputsChanged();
     static void onEnter(void* data, wl_surface* surface, wl_output* output);
@@ -90,6 +97,7 @@ class FormSurface final : public InputTarget, private WindowSurface {
     int logicalWidth() const;
     int logicalHeight() const;
     void commit();
+    static void onShownAnswer(void* data, wl_callback* callback, std::uint32_t);
 
     struct Painted {
         std::unique_ptr<ShmBuffer> buffer;
@@ -114,6 +122,10 @@ class FormSurface final : public InputTarget, private WindowSurface {
     Text title_;
     Toplevel* parent_;
     bool busyPointerShows_;
+    WaylandEventSource* events_;
+    bool paintQueued_ = false;
+    // Work queued for the loop runs only while the surface is there.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     wl_surface* surface_ = nullptr;
     std::unique_ptr<Toplevel> toplevel_;
     std::vector<std::unique_ptr<Painted>> buffers_; // at most MostBuffers
@@ -121,6 +133,9 @@ class FormSurface final : public InputTarget, private WindowSurface {
     Painted* attached_ = nullptr; // the picture the surface was given, unchanged since
     bool owed_ = false;           // a picture waits for a buffer the compositor releases
     bool shown_ = false;
+    // The compositor's answer to the first picture: what it says with it (the activation)
+    // comes before the first showing counts.
+    wl_callback* shownAnswer_ = nullptr;
     std::vector<wl_output*> outputs_; // the outputs the surface is on
     wp_fractional_scale_v1* fractional_ = nullptr;
     wp_viewport* viewport_ = nullptr;

@@ -92,6 +92,35 @@ std::uint32_t Keyboard::symbol(std::uint32_t key) {
     return compiled() ? xkb_state_key_get_one_sym(state_, key + 8) : 0;
 }
 
+std::uint16_t Keyboard::coreModifiers() {
+    if (!compiled()) {
+        return 0;
+    }
+    // The keymap's real modifiers in the core order; any other (a virtual one) adds nothing.
+    static const char* const names[] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS,
+                                        XKB_MOD_NAME_CTRL,  XKB_MOD_NAME_ALT,
+                                        XKB_MOD_NAME_NUM,   "Mod3",
+                                        XKB_MOD_NAME_LOGO,  "Mod5"};
+    std::uint16_t mask = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        if (xkb_state_mod_name_is_active(state_, names[bit], XKB_STATE_MODS_EFFECTIVE) > 0) {
+            mask = static_cast<std::uint16_t>(mask | 1U << bit);
+        }
+    }
+    return mask;
+}
+
+std::string Keyboard::text(std::uint32_t key) {
+    if (!compiled()) {
+        return {};
+    }
+    char utf8[16] = {};
+    const int length = xkb_state_key_get_utf8(state_, key + 8, utf8, sizeof utf8);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof utf8
+               ? std::string(utf8, static_cast<std::size_t>(length))
+               : std::string();
+}
+
 bool Keyboard::altDown() {
     return compiled() &&
            xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;

@@ -28,6 +28,10 @@ class Keyboard {
     // The keysym of an evdev key code, 0 without a keymap that compiles.
     std::uint32_t symbol(std::uint32_t key);
     bool altDown();
+    // The modifiers in effect as the core mask (Shift 1, Lock 2, Control 4, Alt 8, ...).
+    std::uint16_t coreModifiers();
+    // What the key types in UTF-8, empty for none.
+    std::string text(std::uint32_t key);
 
   private:
     // The keymap text compiled, with the modifiers last told; false when there is none.

@@ -10,7 +10,8 @@ MainWindow::MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& 
     : events_(events) {
     surface_ = std::make_unique<FormSurface>(
         connection, seat, pictures, fonts, accessibility, form, dpi, scale,
-        FormSurfaceSettings{form.caption, WindowSettings{false, true, false}, nullptr, true},
+        FormSurfaceSettings{form.caption, WindowSettings{false, true, false}, nullptr, true,
+                            &events},
         static_cast<WindowCore::Owner&>(*this));
 }
 
@@ -22,7 +23,13 @@ void MainWindow::onActivated() {
     // The first showing, or the compositor's activation, from another program or from the
     // program's own box alike.
     if (surface_->form().onActivate != nullptr) {
-        later([this] { runEntryPoint(surface_->form().onActivate); });
+        later([this] {
+            if (!surface_->core().takesInput()) {
+                surface_->core().activationDropped(); // the box's closing activates it again
+                return;
+            }
+            runEntryPoint(surface_->form().onActivate);
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace platform::wayland_backend {
 
@@ -61,9 +62,9 @@ void onKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surfac
 void onKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
     seatOf(data).keyboardLeft(surface);
 }
-void onKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+void onKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uint32_t key,
            std::uint32_t state) {
-    seatOf(data).key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+    seatOf(data).key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED, time);
 }
 void onModifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
                  std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
@@ -190,16 +191,52 @@ void Seat::keyboardLeft(wl_surface* surface) {
     }
 }
 
-void Seat::key(std::uint32_t key, bool pressed) {
+void Seat::key(std::uint32_t key, bool pressed, std::uint32_t time) {
     Entry* entry = entryOf(keyboardSurface_);
     if (entry == nullptr) {
         return;
     }
-    const std::uint32_t symbol = keys_.symbol(key);
-    if (pressed) {
-        entry->target->keyPressed(symbol, keys_.altDown());
+    linux_backend::AccessibleKey described;
+    described.window = entry->target->spokenId();
+    described.pressed = pressed;
+    described.keysym = keys_.symbol(key);
+    described.keycode = static_cast<std::uint16_t>(key + 8); // xkb's, as X's
+    described.modifiers = keys_.coreModifiers();
+    described.time = time;
+    const std::string text = keys_.text(key);
+    const bool printable =
+        text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f;
+    if (printable) {
+        described.name = text;
+        described.typesText = true;
     } else {
-        entry->target->keyReleased(symbol);
+        char name[64] = {};
+        if (xkb_keysym_get_name(described.keysym, name, sizeof name) > 0) {
+            described.name = name;
+        }
+    }
+    if (holdKey_ && holdKey_(described)) {
+        return; // comes back through deliverHeld where the screen reader lets it pass
+    }
+    deliver(*entry->target, described);
+}
+
+void Seat::deliverHeld(const linux_backend::AccessibleKey& key) {
+    // To the window it was pressed in, if it is still there.
+    for (auto& [surface, entry] : targets_) {
+        if (entry.target->spokenId() == key.window) {
+            deliver(*entry.target, key);
+            return;
+        }
+    }
+}
+
+void Seat::deliver(InputTarget& target, const linux_backend::AccessibleKey& key) {
+    constexpr std::uint16_t AltMask = 8;
+    if (key.pressed) {
+        target.keyPressed(key.keysym, (key.modifiers & AltMask) != 0);
+    } else {
+        target.keyReleased(key.keysym);
     }
 }
 

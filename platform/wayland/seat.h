@@ -2,11 +2,13 @@
 // in that window's buffer pixels; and the pointer's picture over the program's windows.
 #pragma once
 
+#include "platform/linux/atspi_bridge.h"
 #include "platform/wayland/keyboard.h"
 #include "platform/wayland/pointer_pictures.h"
 #include "platform/wayland/wayland_connection.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 struct wl_seat;
@@ -27,6 +29,8 @@ class InputTarget {
     virtual void keyReleased(std::uint32_t symbol) = 0;
     // The keyboard went to another surface: keys held here are let go.
     virtual void keyboardLeft() = 0;
+    // The number screen readers know the window by.
+    virtual linux_backend::AccessibleWindowId spokenId() const = 0;
 };
 
 class Seat {
@@ -54,7 +58,13 @@ class Seat {
     void keymap(int fd, std::uint32_t size);
     void keyboardEntered(wl_surface* surface);
     void keyboardLeft(wl_surface* surface);
-    void key(std::uint32_t key, bool pressed);
+    void key(std::uint32_t key, bool pressed, std::uint32_t time);
+    // Each key is offered to `hold` first (the screen reader's registry, atspi_bridge.h); one
+    // it holds comes back, if it lets it pass, through deliverHeld.
+    void holdKeysWith(std::function<bool(const linux_backend::AccessibleKey&)> hold) {
+        holdKey_ = std::move(hold);
+    }
+    void deliverHeld(const linux_backend::AccessibleKey& key);
     void modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                    std::uint32_t group);
 
@@ -66,12 +76,14 @@ class Seat {
     };
     Entry* entryOf(wl_surface* surface);
     void showPointer();
+    static void deliver(InputTarget& target, const linux_backend::AccessibleKey& key);
 
     WaylandConnection& wayland_;
     wl_seat* seat_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     Keyboard keys_;
+    std::function<bool(const linux_backend::AccessibleKey&)> holdKey_;
     std::map<wl_surface*, Entry> targets_;
     wl_surface* pointerSurface_ = nullptr;
     wl_surface* keyboardSurface_ = nullptr;

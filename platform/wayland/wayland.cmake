@@ -4,6 +4,8 @@
 enable_language(C) # the protocols' generated glue
 pkg_check_modules(PRAVELON_WAYLAND REQUIRED IMPORTED_TARGET
   wayland-client xkbcommon libdecor-0)
+# libXcursor only reads the cursor theme's files; it links libX11 itself, nothing of ours does.
+pkg_check_modules(PRAVELON_XCURSOR REQUIRED IMPORTED_TARGET xcursor)
 pkg_get_variable(PRAVELON_WAYLAND_PROTOCOLS wayland-protocols pkgdatadir)
 pkg_get_variable(PRAVELON_WAYLAND_SCANNER wayland-scanner wayland_scanner)
 if(NOT PRAVELON_WAYLAND_PROTOCOLS OR NOT PRAVELON_WAYLAND_SCANNER)
@@ -52,4 +54,4 @@ add_library(pravelon_wayland STATIC
   platform/wayland/wayland_connection.cpp
   platform/wayland/wayland_events.cpp)
 target_link_libraries(pravelon_wayland PUBLIC pravelon_linux pravelon_wayland_canvas
-                                              pravelon_wayland_protocols)
+                                              pravelon_wayland_protocols PkgConfig::PRAVELON_XCURSOR)

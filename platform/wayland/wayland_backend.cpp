@@ -82,7 +82,12 @@ bool WaylandBackend::connect() {
     shell_ = std::make_unique<Shell>(*wayland_);
     events_ = std::make_unique<WaylandEventSource>(wayland_->display);
     // No root window here: the bridge finds the accessibility bus through the session bus.
-    accessibility_ = std::make_unique<linux_backend::AtspiBridge>(nullptr, 0);
+    accessibility_ = std::make_unique<linux_backend::AtspiBridge>(nullptr);
+    // Keys go by the screen reader first; those it lets pass come back to their window.
+    seat_->holdKeysWith(
+        [this](const linux_backend::AccessibleKey& key) { return accessibility_->holdKey(key); });
+    accessibility_->passKeysTo(
+        [this](const linux_backend::AccessibleKey& key) { seat_->deliverHeld(key); });
     accessibilityEvents_ = std::make_unique<linux_backend::AtspiEventSource>(*accessibility_);
     loop_.add(*events_);
     loop_.add(*accessibilityEvents_);

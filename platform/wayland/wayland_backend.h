@@ -1,4 +1,5 @@
-// The Linux back end on a Wayland compositor: libwayland-client and xdg-shell, no toolkit.
+// The Wayland back end: libwayland-client and xdg-shell, no toolkit (what it does and lacks:
+// platform/runtime/backend.h).
 //
 // Who owns what: this object owns the connection (wayland_connection.h), the seat's input and
 // the pointer's picture (seat.h), the shell that makes toplevels (toplevel.h), the one run loop
@@ -6,7 +7,8 @@
 // bridge's buses in it, and the main window while it is open (main_window.h). A message box
 // (message_box_window.h) lives while messageBox() runs, the same loop entered again until it is
 // answered; the main window meanwhile ignores its input. Both windows are a FormSurface
-// (form_surface.h), painted by the form renderer at 96 DPI times the output's scale.
+// (form_surface.h), the Wayland side of the window core (platform/window/window_core.h), drawn
+// at 96 DPI times the output's scale.
 //
 // Contract: connect() before installing it; when it returns false another back end is tried.
 #pragma once

@@ -96,10 +96,11 @@ void WindowCore::pointerLost() {
 
 void WindowCore::focusGained() {
     state_.buttonFocused = true;
-    present();
-    // The activation first (the main window's puts its notes in): a screen reader told of the
-    // focus reads the window as it is then.
+    // The activation before the picture (the main window's puts its notes in), so that the
+    // focus mark and what the activation shows come in one; and before the screen readers are
+    // told of the focus, so that they read the window as it is then.
     activate();
+    present();
     if (readers_ != nullptr) {
         readers_->focused();
     }

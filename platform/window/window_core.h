@@ -130,6 +130,9 @@ class WindowCore {
     // After a box: where the system says the window is active, it becomes so (and its
     // activation runs); otherwise its next activation does it.
     void activateIf(bool systemSaysActive);
+    // An activation whose handler the owner runs later found a box up by then: it did not
+    // happen, and the next one counts.
+    void activationDropped() { active_ = false; }
 
   private:
     void handle(const ButtonEvent& event);

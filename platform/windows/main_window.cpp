@@ -89,6 +89,7 @@ void MainWindow::drawAt(int dpi) {
             dpi, highContrast_, WindowSettings{false, true, true},
             static_cast<WindowCore::Owner&>(*this));
         canvas_.resize(core_->renderer().clientWidth(), core_->renderer().clientHeight());
+        canvas_.setScaled(dpi != DesignDpi);
         core_->attach(*this, *this);
         invalidate();
         return;

@@ -1,4 +1,5 @@
-// The run-time's back end on Win32: user32, gdi32, kernel32 and oleaut32, no toolkit.
+// The run-time's back end on Win32: user32, gdi32, kernel32 and oleaut32, no toolkit (what it
+// does and lacks: platform/runtime/backend.h).
 #pragma once
 
 #include "platform/runtime/backend.h"

@@ -1,6 +1,6 @@
 #include "platform/x11/drawing.h"
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 Surface::Surface(Display* display, int screen, Window window, int width, int height,
                  XftFontCache& fonts)
@@ -61,4 +61,4 @@ void Drawing::measure(const std::function<void(Canvas&)>& work) {
     XFreePixmap(display_, scratch);
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -12,7 +12,7 @@
 
 #include <X11/Xlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 // A window's picture off the screen: a pixmap of the window's size, its canvas, and the copy of
 // a part of it to the window, so that nothing flickers.
@@ -66,4 +66,4 @@ class Drawing {
     std::unique_ptr<XftFontCache> fonts_;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

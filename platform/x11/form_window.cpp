@@ -7,7 +7,7 @@
 
 #include <X11/keysym.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -50,7 +50,7 @@ unsigned long pixelOf(const X11Connection& connection, Rgb colour) {
 } // namespace
 
 FormWindow::FormWindow(const X11Connection& connection, Drawing& drawing,
-                       AtspiBridge& accessibility, const FormDescription& form,
+                       linux_backend::AtspiBridge& accessibility, const FormDescription& form,
                        const FormWindowPlacement& placement, Owner& owner)
     : display_(connection.display), atoms_(connection.atoms), accessibility_(accessibility),
       owner_(owner), core_(
@@ -63,7 +63,8 @@ FormWindow::FormWindow(const X11Connection& connection, Drawing& drawing,
     width_ = std::max(1, core_.renderer().clientWidth());
     height_ = std::max(1, core_.renderer().clientHeight());
     create(connection, drawing, placement);
-    spoken_ = std::make_unique<AtspiWindowLink>(accessibility_, id_, core_);
+    spoken_ = std::make_unique<linux_backend::AtspiWindowLink>(
+        accessibility_, static_cast<linux_backend::AccessibleWindowId>(id_), core_);
     core_.attach(*this, *spoken_);
 }
 
@@ -244,4 +245,4 @@ bool isCloseRequest(const XClientMessageEvent& message, const X11Atoms& atoms) {
            static_cast<Atom>(message.data.l[0]) == atoms.wmDeleteWindow;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -16,7 +16,7 @@
 #include <optional>
 #include <set>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 struct FormWindowPlacement {
     TextView title;
@@ -41,8 +41,9 @@ class FormWindow final : private WindowSurface {
 
     // The window created with its properties and painted into its surface, not yet mapped;
     // screen readers are told of it. Raises run-time error 7 when the server cannot make it.
-    FormWindow(const X11Connection& connection, Drawing& drawing, AtspiBridge& accessibility,
-               const FormDescription& form, const FormWindowPlacement& placement, Owner& owner);
+    FormWindow(const X11Connection& connection, Drawing& drawing,
+               linux_backend::AtspiBridge& accessibility, const FormDescription& form,
+               const FormWindowPlacement& placement, Owner& owner);
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
     ~FormWindow() override;
@@ -79,12 +80,12 @@ class FormWindow final : private WindowSurface {
 
     Display* display_;
     const X11Atoms& atoms_;
-    AtspiBridge& accessibility_;
+    linux_backend::AtspiBridge& accessibility_;
     Owner& owner_;
     WindowCore core_;
     Window id_ = 0;
-    std::unique_ptr<AtspiWindowLink> spoken_; // what screen readers are told, by the number
-                                              // the window was made with
+    std::unique_ptr<linux_backend::AtspiWindowLink> spoken_; // what screen readers are told, by the
+                                                             // number the window was made with
     std::unique_ptr<Surface> surface_;
     std::optional<RenderState> painted_; // what the surface holds
     // A key pressed again before its release is its auto-repeat; the keys held as the focus came
@@ -101,4 +102,4 @@ bool countsForFocus(const XFocusChangeEvent& focus);
 // Whether the window manager asks for the window to be closed.
 bool isCloseRequest(const XClientMessageEvent& message, const X11Atoms& atoms);
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

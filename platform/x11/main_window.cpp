@@ -3,11 +3,11 @@
 #include "platform/runtime/runtime.h"
 #include "platform/x11/window_fitting.h"
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 MainWindow::MainWindow(const X11Connection& connection, Drawing& drawing,
-                       AtspiBridge& accessibility, const FormDescription& form, int left, int top,
-                       int dpi)
+                       linux_backend::AtspiBridge& accessibility, const FormDescription& form,
+                       int left, int top, int dpi)
     : x_(connection), drawing_(drawing),
       window_(std::make_unique<FormWindow>(
           connection, drawing, accessibility, form,
@@ -112,4 +112,4 @@ void MainWindow::activateIfFocused() {
     window_->core().activateIf(focus == window_->id());
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -10,15 +10,16 @@
 
 #include <memory>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 class MainWindow : private FormWindow::Owner {
   public:
     // Made at (left, top) at `dpi` and painted, not yet shown; raises run-time error 7 when the
     // server cannot make it.
     // Screen readers are told of it through `accessibility`.
-    MainWindow(const X11Connection& connection, Drawing& drawing, AtspiBridge& accessibility,
-               const FormDescription& form, int left, int top, int dpi);
+    MainWindow(const X11Connection& connection, Drawing& drawing,
+               linux_backend::AtspiBridge& accessibility, const FormDescription& form, int left,
+               int top, int dpi);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
@@ -74,4 +75,4 @@ class MainWindow : private FormWindow::Owner {
     bool closed_ = false;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -2,12 +2,12 @@
 
 #include <X11/Xutil.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 MessageBoxWindow::MessageBoxWindow(const X11Connection& connection, Drawing& drawing,
-                                   AtspiBridge& accessibility, X11EventSource& events,
-                                   const Text& text, std::int32_t style, const Text& title,
-                                   const FormWindow* owner, bool ownerShows)
+                                   linux_backend::AtspiBridge& accessibility,
+                                   X11EventSource& events, const Text& text, std::int32_t style,
+                                   const Text& title, const FormWindow* owner, bool ownerShows)
     : x_(connection), events_(events) {
     drawing.measure([&](Canvas& measure) {
         layout_ = std::make_unique<MessageBoxForm>(measure, text, title, x_.dpi,
@@ -55,4 +55,4 @@ void MessageBoxWindow::onMapped() {
     XSetInputFocus(x_.display, window_->id(), RevertToParent, CurrentTime);
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 class MessageBoxWindow : private FormWindow::Owner {
   public:
@@ -21,9 +21,10 @@ class MessageBoxWindow : private FormWindow::Owner {
     // Raises run-time error 7 when there is no font to write it in or the server cannot make it.
     // Screen readers are told of it, as an alert, through `accessibility`; its events come from
     // `events` while it lives.
-    MessageBoxWindow(const X11Connection& connection, Drawing& drawing, AtspiBridge& accessibility,
-                     X11EventSource& events, const Text& text, std::int32_t style,
-                     const Text& title, const FormWindow* owner, bool ownerShows);
+    MessageBoxWindow(const X11Connection& connection, Drawing& drawing,
+                     linux_backend::AtspiBridge& accessibility, X11EventSource& events,
+                     const Text& text, std::int32_t style, const Text& title,
+                     const FormWindow* owner, bool ownerShows);
     MessageBoxWindow(const MessageBoxWindow&) = delete;
     MessageBoxWindow& operator=(const MessageBoxWindow&) = delete;
     ~MessageBoxWindow();
@@ -52,4 +53,4 @@ class MessageBoxWindow : private FormWindow::Owner {
     bool wasActive_ = false;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

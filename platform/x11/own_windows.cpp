@@ -2,10 +2,10 @@
 
 #include <X11/Xlibint.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 bool madeByThisClient(Display* display, Window window) {
     return window != 0 && (window & ~display->resource_mask) == display->resource_base;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

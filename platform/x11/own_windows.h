@@ -5,8 +5,8 @@
 
 #include <X11/Xlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 bool madeByThisClient(Display* display, Window window);
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -5,7 +5,7 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -72,4 +72,4 @@ void ProgramPointer::showWhileWaitingOn(Window window) {
     }
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -12,7 +12,7 @@
 
 #include <X11/Xlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 class ProgramPointer {
   public:
@@ -34,4 +34,4 @@ class ProgramPointer {
     std::int16_t code_ = 0;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool changesTheFit(const XPropertyEvent& event, const X11Connection& connection,
             event.atom == XInternAtom(display, "_NET_CURRENT_DESKTOP", False));
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 // What a window is drawn at.
 struct WindowLook {
@@ -40,4 +40,4 @@ bool fitToWorkArea(FormWindow& window, const X11Connection& connection, Drawing&
 // work area (on the root window).
 bool changesTheFit(const XPropertyEvent& event, const X11Connection& connection, Window window);
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

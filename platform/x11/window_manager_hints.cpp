@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::vector<PixelRect> cutToScreen(const std::vector<PixelRect>& monitors,
     return cut;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 // The current desktop's rectangle of _NET_WORKAREA (four CARDINALs a desktop: x, y, width,
 // height), the desktop given by _NET_CURRENT_DESKTOP; the first desktop's where no current one
@@ -29,4 +29,4 @@ std::optional<FrameExtents> frameExtentsFrom(std::span<const long> items);
 // it, one wholly off it is dropped; the order is kept.
 std::vector<PixelRect> cutToScreen(const std::vector<PixelRect>& monitors, const PixelRect& screen);
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -11,7 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -148,4 +148,4 @@ void setWindowProperties(const X11Connection& connection, PictureCache& images, 
     }
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

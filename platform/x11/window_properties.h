@@ -8,7 +8,7 @@
 #include "platform/runtime/text.h"
 #include "platform/x11/x11_connection.h"
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 struct WindowProperties {
     TextView title;
@@ -28,4 +28,4 @@ void setFixedSizeHints(Display* display, Window window, int x, int y, int width,
 void setWindowProperties(const X11Connection& connection, PictureCache& images, Window window,
                          const WindowProperties& properties);
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

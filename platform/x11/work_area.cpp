@@ -6,7 +6,7 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -157,4 +157,4 @@ PixelRect clientRectOnScreen(const X11Connection& connection, Window window, int
     return PixelRect{x, y, width, height};
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

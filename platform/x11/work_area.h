@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 // The monitors' rectangles in root coordinates: RandR's monitors, else Xinerama's screens, else
 // the whole screen. The primary monitor comes first.
@@ -33,4 +33,4 @@ void requestFrameExtents(const X11Connection& connection, Window window);
 // The window's client area in root coordinates.
 PixelRect clientRectOnScreen(const X11Connection& connection, Window window, int width, int height);
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -1,4 +1,5 @@
 # The X back end: Xlib, Xft, XRandR, Xinerama, XSETTINGS.
+pkg_check_modules(PRAVELON_X11 REQUIRED IMPORTED_TARGET x11 xcursor xft xrender xrandr xinerama fontconfig freetype2)
 add_library(pravelon_x11 STATIC
   platform/x11/drawing.cpp
   platform/x11/form_window.cpp
@@ -10,6 +11,7 @@ add_library(pravelon_x11 STATIC
   platform/x11/window_manager_hints.cpp
   platform/x11/window_properties.cpp
   platform/x11/work_area.cpp
+  platform/x11/x11_atspi_display.cpp
   platform/x11/x11_backend.cpp
   platform/x11/x11_connection.cpp
   platform/x11/x11_events.cpp

@@ -11,6 +11,7 @@
 #include "platform/x11/message_box_window.h"
 #include "platform/x11/window_fitting.h"
 #include "platform/x11/work_area.h"
+#include "platform/x11/x11_atspi_display.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_events.h"
 #include "platform/x11/xsettings_watch.h"
@@ -23,7 +24,7 @@
 
 #include <X11/XKBlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -75,17 +76,21 @@ bool X11Backend::connect() {
         return false;
     }
     drawing_ = std::make_unique<Drawing>(x_->display, x_->screen);
-    accessibility_ = std::make_unique<AtspiBridge>(
-        x_->display, x_->root,
+    atspiDisplay_ = std::make_unique<X11AtspiDisplay>(x_->display, x_->root);
+    accessibility_ = std::make_unique<linux_backend::AtspiBridge>(
+        atspiDisplay_.get(),
         [this](const std::function<void(Canvas&)>& work) { drawing_->measure(work); });
     events_ = std::make_unique<X11EventSource>(x_->display);
     events_->routeOthers([this](const XEvent& event) { handleOther(event); });
     // Keys go by the screen reader first; those it lets pass come back to their window.
-    events_->holdKeysWith([this](const XEvent& key) { return accessibility_->holdKey(key); });
-    accessibility_->passKeysTo([this](const XEvent& key) { events_->deliverHeld(key); });
+    events_->holdKeysWith(
+        [this](const XEvent& key) { return accessibility_->holdKey(accessibleKey(key.xkey)); });
+    accessibility_->passKeysTo([this](const linux_backend::AccessibleKey& key) {
+        events_->deliverHeld(keyEvent(x_->display, key));
+    });
     settings_ = std::make_unique<XSettingsWatch>(*x_, [this] { followDesktop(); });
     followDesktop();
-    accessibilityEvents_ = std::make_unique<AtspiEventSource>(*accessibility_);
+    accessibilityEvents_ = std::make_unique<linux_backend::AtspiEventSource>(*accessibility_);
     loop_.add(*events_);
     loop_.add(*settings_); // after the connection: a burst of changes is read once
     loop_.add(*accessibilityEvents_);
@@ -100,7 +105,9 @@ void X11Backend::handleOther(const XEvent& event) {
     if (event.type != PropertyNotify) {
         return;
     }
-    accessibility_->rootPropertyChanged(event.xproperty);
+    if (atspiDisplay_->announcesBus(event.xproperty)) {
+        accessibility_->announcedBusChanged();
+    }
     if (main_ && changesTheFit(event.xproperty, *x_, main_->id())) {
         main_->refit(); // the work area
     }
@@ -116,7 +123,7 @@ void X11Backend::followDesktop() {
 }
 
 bool X11Backend::runLoop(const std::function<bool()>& finished,
-                         std::optional<LoopClock::time_point> until) {
+                         std::optional<linux_backend::LoopClock::time_point> until) {
     try {
         return loop_.run(finished, until);
     } catch (const std::system_error& failure) {
@@ -226,7 +233,7 @@ void X11Backend::showForm() {
     main_->map();
     // Until the window shows, so that the repaint that follows is seen.
     runLoop([this] { return !main_ || main_->mapped(); },
-            LoopClock::now() + std::chrono::milliseconds(MapWaitMilliseconds));
+            linux_backend::LoopClock::now() + std::chrono::milliseconds(MapWaitMilliseconds));
 }
 
 void X11Backend::repaintForm() {
@@ -264,4 +271,4 @@ void X11Backend::reportUnhandledError(const ErrorInfo& error) {
     messageBox(unhandledErrorText(error), UnhandledErrorStyle, Text(UnhandledErrorTitle));
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

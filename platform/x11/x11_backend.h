@@ -1,4 +1,4 @@
-// The Linux back end: Xlib and Xft, no toolkit.
+// The X11 back end: Xlib and Xft, no toolkit (what it does and lacks: platform/runtime/backend.h).
 //
 // Who owns what: this object owns the connection (x11_connection.h), the drawing layer
 // (drawing.h: fonts, pictures, the pointer, the windows' off-screen surfaces), the run loop
@@ -7,7 +7,7 @@
 // and activation). A message box (message_box_window.h) lives while messageBox() runs, which
 // enters the same loop again until the box is answered; events for the main window meanwhile go
 // to it, which ignores its input until the box closes. Both windows are a FormWindow
-// (form_window.h): painted by the form renderer, with one button.
+// (form_window.h), the X side of the window core (platform/window/window_core.h).
 //
 // Contract: connect() before installing it; without a display the program reports it on
 // standard error (noDisplayMessage) and ends before loading any window, and a message box is
@@ -25,16 +25,20 @@
 union _XEvent; // Xlib's XEvent
 
 namespace platform::linux_backend {
+class AtspiBridge;
+class AtspiEventSource;
+} // namespace platform::linux_backend
+
+namespace platform::x11_backend {
 
 struct X11Connection;
 class Drawing;
 class MainWindow;
-class AtspiBridge;
-class AtspiEventSource;
+class X11AtspiDisplay;
 class X11EventSource;
 class XSettingsWatch;
 
-class X11Backend : public LinuxServices {
+class X11Backend : public linux_backend::LinuxServices {
   public:
     X11Backend();
     ~X11Backend() override;
@@ -71,18 +75,19 @@ class X11Backend : public LinuxServices {
     void handleOther(const _XEvent& event);
     // The loop until `finished`, or until `until` passes; a wait that fails ends the program.
     bool runLoop(const std::function<bool()>& finished,
-                 std::optional<LoopClock::time_point> until = std::nullopt);
+                 std::optional<linux_backend::LoopClock::time_point> until = std::nullopt);
 
     std::unique_ptr<X11Connection> x_;
     std::unique_ptr<Drawing> drawing_;
     // What screen readers are told; asleep until the first paint (atspi_bridge.h).
-    std::unique_ptr<AtspiBridge> accessibility_;
+    std::unique_ptr<X11AtspiDisplay> atspiDisplay_; // goes after the bridge that asks it
+    std::unique_ptr<linux_backend::AtspiBridge> accessibility_;
     std::unique_ptr<XSettingsWatch> settings_;
-    RunLoop loop_;
+    linux_backend::RunLoop loop_;
     std::unique_ptr<X11EventSource> events_;
-    std::unique_ptr<AtspiEventSource> accessibilityEvents_;
+    std::unique_ptr<linux_backend::AtspiEventSource> accessibilityEvents_;
     std::unique_ptr<MainWindow> main_;
     bool mainLoaded_ = false;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

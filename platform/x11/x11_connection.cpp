@@ -13,7 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -195,4 +195,4 @@ bool X11Connection::windowManagerRunning() const {
     return check != 0 && supportingWindow(check) == check;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -8,7 +8,7 @@
 
 #include <X11/Xlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 struct X11Atoms {
     Atom wmProtocols = 0;
@@ -81,4 +81,4 @@ struct X11Connection {
     int readDpi(std::optional<int> desktopDpi = std::nullopt) const;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -1,6 +1,6 @@
 #include "platform/x11/x11_events.h"
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 void X11EventSource::route(Window window, Handler handler) {
     windows_[window] = std::move(handler);
@@ -24,13 +24,13 @@ void X11EventSource::beforeSleep(const std::function<bool()>& finished) {
 }
 
 void X11EventSource::watch(std::vector<pollfd>& descriptors,
-                           std::optional<LoopClock::time_point>& deadline) {
+                           std::optional<linux_backend::LoopClock::time_point>& deadline) {
     descriptors.push_back(pollfd{ConnectionNumber(display_), POLLIN, 0});
     // Xlib reads what has come into its queue whenever it flushes (beforeSleep's own flush, after
     // the drain) or waits for a reply (another source's round trip). Those events are no longer
     // on the connection, and poll() would sleep on them.
     if (XQLength(display_) > 0) {
-        deadline = LoopClock::now();
+        deadline = linux_backend::LoopClock::now();
     }
 }
 
@@ -64,4 +64,4 @@ void X11EventSource::deliver(const XEvent& event) {
     }
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

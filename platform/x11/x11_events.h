@@ -12,9 +12,9 @@
 
 #include <X11/Xlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
-class X11EventSource : public EventSource {
+class X11EventSource : public linux_backend::EventSource {
   public:
     using Handler = std::function<void(const XEvent&)>;
 
@@ -31,7 +31,7 @@ class X11EventSource : public EventSource {
 
     void beforeSleep(const std::function<bool()>& finished) override;
     void watch(std::vector<pollfd>& descriptors,
-               std::optional<LoopClock::time_point>& deadline) override;
+               std::optional<linux_backend::LoopClock::time_point>& deadline) override;
     void dispatch(std::span<const pollfd> ready) override;
 
   private:
@@ -44,4 +44,4 @@ class X11EventSource : public EventSource {
     Window focusedLast_ = 0; // the window of the last FocusIn, which a KeymapNotify follows
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -7,7 +7,7 @@
 
 #include <X11/extensions/Xrender.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 XftCanvas::XftCanvas(Display* display, int screen, Drawable target, XftFontCache& fonts)
     : display_(display), screen_(screen), target_(target), fonts_(fonts) {
@@ -139,4 +139,4 @@ void XftCanvas::drawImage(const Image& image, int x, int y) {
     }
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

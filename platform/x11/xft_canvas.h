@@ -13,7 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 class XftCanvas : public Canvas {
   public:
@@ -49,4 +49,4 @@ class XftCanvas : public Canvas {
     std::map<const Image*, std::pair<Pixmap, Picture>> pictures_;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

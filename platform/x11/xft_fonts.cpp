@@ -4,7 +4,7 @@
 #include "platform/fontconfig/font_pattern.h"
 #include "platform/runtime/runtime_error.h"
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 XftFontCache::XftFontCache(Display* display, int screen)
     : display_(display), screen_(screen), resolver_("x11", [display, screen](FcPattern* pattern) {
@@ -83,4 +83,4 @@ FontMetrics XftFontCache::metrics(XftFont* font) {
     return result;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -13,7 +13,7 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 // Fonts opened once for the display and kept until it closes.
 class XftFontCache {
@@ -48,4 +48,4 @@ class XftFontCache {
     std::map<XftFont*, FontMetrics> metrics_;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

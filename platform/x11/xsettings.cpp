@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -130,4 +130,4 @@ DesktopLook desktopLook(const XSettings& settings) {
     return look;
 }
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 struct XSettingColour {
     std::uint16_t red = 0;
@@ -44,4 +44,4 @@ struct DesktopLook {
 // inverse, else dark on light. Xft/DPI from 48 to 480 DPI gives the DPI; other values none.
 DesktopLook desktopLook(const XSettings& settings);
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

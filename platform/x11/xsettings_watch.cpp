@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
 namespace {
 
@@ -104,12 +104,14 @@ void XSettingsWatch::beforeSleep(const std::function<bool()>&) {
     }
 }
 
-void XSettingsWatch::watch(std::vector<pollfd>&, std::optional<LoopClock::time_point>& deadline) {
+void XSettingsWatch::watch(std::vector<pollfd>&,
+                           std::optional<linux_backend::LoopClock::time_point>& deadline) {
     if (stale_) {
-        deadline = LoopClock::now(); // a change marked while another source handed events on
+        deadline = linux_backend::LoopClock::now(); // a change marked while another source handed
+                                                    // events on
     }
 }
 
 void XSettingsWatch::dispatch(std::span<const pollfd>) {}
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

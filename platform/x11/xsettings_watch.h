@@ -17,9 +17,9 @@
 
 #include <functional>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 
-class XSettingsWatch : public EventSource {
+class XSettingsWatch : public linux_backend::EventSource {
   public:
     // Reads the settings of the owner there is, and listens for the changes above; `changed`
     // is called (from the run loop) after a reading that changed the look.
@@ -37,7 +37,7 @@ class XSettingsWatch : public EventSource {
 
     void beforeSleep(const std::function<bool()>& finished) override;
     void watch(std::vector<pollfd>& descriptors,
-               std::optional<LoopClock::time_point>& deadline) override;
+               std::optional<linux_backend::LoopClock::time_point>& deadline) override;
     void dispatch(std::span<const pollfd> ready) override;
 
   private:
@@ -54,4 +54,4 @@ class XSettingsWatch : public EventSource {
     bool stale_ = false;
 };
 
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

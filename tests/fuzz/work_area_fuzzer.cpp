@@ -54,7 +54,7 @@ void check(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace platform;
-    using namespace platform::linux_backend;
+    using namespace platform::x11_backend;
     Input input(data, size);
     const std::size_t workCount = input.byte();
     const std::size_t desktopCount = input.byte() % 3;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace platform::linux_backend;
+    using namespace platform::x11_backend;
     const auto settings = parseXSettings(std::span(data, size));
     if (settings) {
         const DesktopLook look = desktopLook(*settings);

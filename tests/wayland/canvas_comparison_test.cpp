@@ -107,7 +107,7 @@ class CanvasComparison : public ::testing::TestWithParam<int> {
             << "run through on_display.py, on a display of its own";
         ASSERT_NE(display_, nullptr) << "the display " << name << " cannot be opened";
         screen_ = DefaultScreen(display_);
-        xftFonts_ = std::make_unique<platform::linux_backend::XftFontCache>(display_, screen_);
+        xftFonts_ = std::make_unique<platform::x11_backend::XftFontCache>(display_, screen_);
         pixmanFonts_ = std::make_unique<platform::wayland_backend::FreeTypeFonts>(
             platform::wayland_backend::DisplayFontDefaults{static_cast<double>(dpi())});
     }
@@ -124,7 +124,7 @@ class CanvasComparison : public ::testing::TestWithParam<int> {
             display_, RootWindow(display_, screen_), static_cast<unsigned>(width),
             static_cast<unsigned>(height), static_cast<unsigned>(DefaultDepth(display_, screen_)));
         {
-            platform::linux_backend::XftCanvas canvas(display_, screen_, target, *xftFonts_);
+            platform::x11_backend::XftCanvas canvas(display_, screen_, target, *xftFonts_);
             paint(canvas);
         }
         XSync(display_, False);
@@ -176,7 +176,7 @@ class CanvasComparison : public ::testing::TestWithParam<int> {
 
     static inline Display* display_ = nullptr;
     int screen_ = 0;
-    std::unique_ptr<platform::linux_backend::XftFontCache> xftFonts_;
+    std::unique_ptr<platform::x11_backend::XftFontCache> xftFonts_;
     std::unique_ptr<platform::wayland_backend::FreeTypeFonts> pixmanFonts_;
     platform::PictureCache pictures_;
 };

@@ -35,6 +35,7 @@
 #include "platform/x11/drawing.h"
 #include "platform/x11/form_window.h"
 #include "platform/x11/program_pointer.h"
+#include "platform/x11/x11_atspi_display.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_events.h"
 #include "platform/x11/xft_canvas.h"
@@ -58,8 +59,8 @@ const auto* const fontconfigEnvironment =
 
 using platform::Text;
 using platform::TextView;
-using platform::linux_backend::X11Backend;
 using platform::testing::RecordingCanvas;
+using platform::x11_backend::X11Backend;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -305,12 +306,14 @@ class OnDisplay : public ::testing::Test {
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(own != nullptr && display != nullptr && std::string(own) == display)
             << "run through on_display.py, on a display of its own";
-        platform::linux_backend::installXErrorHandlers();
+        platform::x11_backend::installXErrorHandlers();
         ASSERT_TRUE(connection_.open()) << "the display " << display << " cannot be opened";
-        drawing_ = std::make_unique<platform::linux_backend::Drawing>(connection_.display,
-                                                                      connection_.screen);
-        accessibility_ = std::make_unique<platform::linux_backend::AtspiBridge>(connection_.display,
-                                                                                connection_.root);
+        drawing_ = std::make_unique<platform::x11_backend::Drawing>(connection_.display,
+                                                                    connection_.screen);
+        atspiDisplay_ = std::make_unique<platform::x11_backend::X11AtspiDisplay>(
+            connection_.display, connection_.root);
+        accessibility_ =
+            std::make_unique<platform::linux_backend::AtspiBridge>(atspiDisplay_.get());
     }
     void TearDown() override {
         accessibility_.reset();
@@ -319,7 +322,7 @@ class OnDisplay : public ::testing::Test {
     }
 
     // What a window's owner is told.
-    struct Owner : platform::linux_backend::FormWindow::Owner {
+    struct Owner : platform::x11_backend::FormWindow::Owner {
         int clicks = 0;
         int closes = 0;
         void onClicked() override { ++clicks; }
@@ -329,7 +332,7 @@ class OnDisplay : public ::testing::Test {
     };
 
     // A window of 100 x 100 pixels at 96 DPI, with nothing on it.
-    std::unique_ptr<platform::linux_backend::FormWindow> makeWindow() {
+    std::unique_ptr<platform::x11_backend::FormWindow> makeWindow() {
         form_.name = u"Vuoto";
         form_.caption = u"Vuoto";
         form_.background = platform::Rgb{192, 192, 192};
@@ -337,11 +340,11 @@ class OnDisplay : public ::testing::Test {
         form_.clientHeight = 1500;
         return makeWindow(form_);
     }
-    std::unique_ptr<platform::linux_backend::FormWindow>
+    std::unique_ptr<platform::x11_backend::FormWindow>
     makeWindow(const platform::FormDescription& form, bool escapeCloses = false) {
-        return std::make_unique<platform::linux_backend::FormWindow>(
+        return std::make_unique<platform::x11_backend::FormWindow>(
             connection_, *drawing_, *accessibility_, form,
-            platform::linux_backend::FormWindowPlacement{
+            platform::x11_backend::FormWindowPlacement{
                 form.caption, 0, false, 0, 0, platform::WindowSettings{escapeCloses, false}},
             owner_);
     }
@@ -349,8 +352,9 @@ class OnDisplay : public ::testing::Test {
     // An id no client was given.
     static constexpr XID Unknown = 0x1fffffff;
 
-    platform::linux_backend::X11Connection connection_;
-    std::unique_ptr<platform::linux_backend::Drawing> drawing_;
+    platform::x11_backend::X11Connection connection_;
+    std::unique_ptr<platform::x11_backend::Drawing> drawing_;
+    std::unique_ptr<platform::x11_backend::X11AtspiDisplay> atspiDisplay_;
     std::unique_ptr<platform::linux_backend::AtspiBridge> accessibility_;
     Owner owner_;
     platform::FormDescription form_;
@@ -470,7 +474,7 @@ TEST_F(OnDisplay, TheConnectionHandsEachEventToItsWindowAndTheKeymapToTheFocused
     XSelectInput(display, window->id(), StructureNotifyMask | FocusChangeMask | KeymapStateMask);
     std::vector<int> mine;
     std::vector<int> others;
-    platform::linux_backend::X11EventSource events(display);
+    platform::x11_backend::X11EventSource events(display);
     events.route(window->id(), [&](const XEvent& event) {
         mine.push_back(event.type);
         if (event.type == MapNotify) {
@@ -510,7 +514,7 @@ TEST_F(OnDisplay, EventsQueuedAfterTheDrainAreHandedOnWithoutWaitingForMore) {
     XMapWindow(display, window->id());
     XSync(display, False);
     bool destroyed = false;
-    platform::linux_backend::X11EventSource events(display);
+    platform::x11_backend::X11EventSource events(display);
     events.route(window->id(), [&](const XEvent& event) {
         window->handle(event);
         destroyed = destroyed || event.type == DestroyNotify;
@@ -608,12 +612,12 @@ TEST_F(OnDisplay, AnErrorTrapSeesTheErrorsOfItsOwnRequestsOnly) {
     Display* display = connection_.display;
     XFreePixmap(display, Unknown); // before the trap: not its error
     {
-        platform::linux_backend::XErrorTrap trap(display);
+        platform::x11_backend::XErrorTrap trap(display);
         EXPECT_FALSE(trap.failed());
         XFreePixmap(display, Unknown);
         EXPECT_TRUE(trap.failed());
     }
-    platform::linux_backend::XErrorTrap later(display);
+    platform::x11_backend::XErrorTrap later(display);
     EXPECT_FALSE(later.failed());
 }
 
@@ -642,8 +646,8 @@ TEST_F(OnDisplay, APicturesPartlyCoveredPixelsAddTheirShareOverWhatIsUnder) {
         XCreatePixmap(display, connection_.root, 4, 1,
                       static_cast<unsigned>(DefaultDepth(display, connection_.screen)));
     {
-        platform::linux_backend::XftCanvas canvas(display, connection_.screen, target,
-                                                  drawing_->fonts());
+        platform::x11_backend::XftCanvas canvas(display, connection_.screen, target,
+                                                drawing_->fonts());
         canvas.setClip({0, 0, 4, 1});
         canvas.fillRect({0, 0, 4, 1}, platform::Rgb{255, 255, 255});
         const platform::Image picture{4, 1, {0xFF000000u, 0x80000000u, 0x00FF0000u, 0x80FF0000u}};
@@ -738,7 +742,7 @@ TEST_F(OnDisplay, TheBusyPointerIsTheThemesWatchAndMovesWhileTheProgramWaits) {
     XUndefineCursor(display, window->id());
     XFreeCursor(display, reference);
 
-    platform::linux_backend::ProgramPointer pointer;
+    platform::x11_backend::ProgramPointer pointer;
     pointer.open(display);
     pointer.set(platform::BusyPointer);
     pointer.showOn(window->id());

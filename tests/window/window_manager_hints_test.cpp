@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::linux_backend {
+namespace platform::x11_backend {
 namespace {
 
 // Xlib hands a CARDINAL over as a long sign-extended from 32 bits: 0xFFFFFFFF comes as -1.
@@ -71,4 +71,4 @@ TEST(MonitorsOnTheScreen, CutToTheRootWindow) {
 }
 
 } // namespace
-} // namespace platform::linux_backend
+} // namespace platform::x11_backend

@@ -7,7 +7,7 @@
 #include <vector>
 
 using namespace platform;
-using namespace platform::linux_backend;
+using namespace platform::x11_backend;
 
 namespace {
 
