@@ -51,45 +51,20 @@ void AtspiBridge::State::askSessionBus() {
         session = nullptr;
         return;
     }
-    // Whether the bus is there: NameHasOwner never starts a service.
+    // Asked as a toolkit asks: where no one owns org.a11y.Bus, the session bus starts its
+    // launcher, so that a screen reader started later finds the bus and the program on it.
     sd_bus_message* call = nullptr;
-    if (sd().sd_bus_message_new_method_call(session, &call, "org.freedesktop.DBus",
-                                            "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                            "NameHasOwner") < 0) {
+    if (sd().sd_bus_message_new_method_call(session, &call, "org.a11y.Bus", "/org/a11y/bus",
+                                            "org.a11y.Bus", "GetAddress") < 0) {
         closeSession();
         return;
     }
-    const bool sent = sd().sd_bus_message_append(call, "s", "org.a11y.Bus") >= 0 &&
-                      sd().sd_bus_call_async(session, nullptr, call, onNameOwned, this,
-                                             CallTimeoutMicroseconds) >= 0;
+    const bool sent = sd().sd_bus_call_async(session, nullptr, call, onBusAddress, this,
+                                             LaunchTimeoutMicroseconds) >= 0;
     sd().sd_bus_message_unref(call);
     if (!sent) {
         closeSession();
     }
-}
-
-int AtspiBridge::State::onNameOwned(sd_bus_message* reply, void* self, sd_bus_error*) {
-    State& state = *static_cast<State*>(self);
-    int owned = 0;
-    if (sd().sd_bus_message_is_method_error(reply, nullptr) ||
-        sd().sd_bus_message_read(reply, "b", &owned) < 0 || !owned) {
-        state.closeSession();
-        return 0;
-    }
-    sd_bus_message* call = nullptr;
-    if (sd().sd_bus_message_new_method_call(state.session, &call, "org.a11y.Bus", "/org/a11y/bus",
-                                            "org.a11y.Bus", "GetAddress") < 0) {
-        state.closeSession();
-        return 0;
-    }
-    // Should the bus go in between, it is not started for us.
-    sd().sd_bus_message_set_auto_start(call, 0);
-    if (sd().sd_bus_call_async(state.session, nullptr, call, onBusAddress, self,
-                               CallTimeoutMicroseconds) < 0) {
-        state.closeSession();
-    }
-    sd().sd_bus_message_unref(call);
-    return 0;
 }
 
 int AtspiBridge::State::onBusAddress(sd_bus_message* reply, void* self, sd_bus_error*) {

@@ -47,7 +47,6 @@ namespace platform::linux_backend::atspi {
     X(sd_bus_message_new_method_call)                                                              \
     X(sd_bus_message_new_method_return)                                                            \
     X(sd_bus_message_new_signal)                                                                   \
-    X(sd_bus_message_set_auto_start)                                                               \
     X(sd_bus_message_unref)                                                                        \
     X(sd_bus_message_append)                                                                       \
     X(sd_bus_message_append_basic)                                                                 \
@@ -122,6 +121,9 @@ constexpr const char* InvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 // How long the bridge waits for the answer to one of its own calls; a bus that does not answer
 // in that time is taken to be stuck, and the program goes on without it.
 constexpr std::uint64_t CallTimeoutMicroseconds = 5'000'000;
+// The same for the session bus's answer to where the accessibility bus is, which may have to
+// start it first (the session bus gives an activated service 25 s).
+constexpr std::uint64_t LaunchTimeoutMicroseconds = 25'000'000;
 // How long a key is held for the screen reader to say whether it takes it. A registry that lets
 // it pass is taken to be stuck: keys then go straight to the window until it answers again.
 constexpr std::uint64_t KeyTimeoutMicroseconds = 300'000;
@@ -366,7 +368,6 @@ struct AtspiBridge::State {
     void embed();
     void closeBus();
     void closeSession();
-    static int onNameOwned(sd_bus_message* reply, void* self, sd_bus_error*);
     static int onBusAddress(sd_bus_message* reply, void* self, sd_bus_error*);
     static int onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
 

@@ -512,6 +512,24 @@ class ScreenReader(unittest.TestCase):
         accessibility_test.WithAScreenReader.check_tree(self, next(s["tree"] for s in said
                                                                    if "tree" in s))
 
+    def test_a_reader_started_later_finds_the_window(self):
+        # No accessibility bus runs when the program starts: its question to the session bus
+        # starts one, where a screen reader started afterwards finds the window.
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.fail("no session bus: the test runs under dbus-run-session")
+        with Sway() as sway:
+            def a11y_bus_owned():
+                answer = sway.run(["dbus-send", "--session", "--print-reply",
+                                   "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                   "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"])
+                return b"boolean true" in answer
+            self.assertFalse(a11y_bus_owned(), "an accessibility bus before the program")
+            process, _ = start_main(sway)
+            wait_until(a11y_bus_owned, START_TIMEOUT, "the accessibility bus the program asked for")
+            said = self.read(sway, "pravelon", "tree", "click")
+            self.assertEqual(ended(process), 0, "the status after \"click\"")
+        self.assertTrue(any("tree" in s for s in said), said)
+
 
 def main():
     global PROGRAM, ERRORBOX, INPUT, SYSTEM_PYTHON

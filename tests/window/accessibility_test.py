@@ -185,17 +185,30 @@ class WithAScreenReader(unittest.TestCase):
         self.assertIn({"still_answering": 16}, said, "the program answered after the bad calls")
 
     def test_a_screen_reader_that_starts_after_the_program(self):
+        # No accessibility bus at the program's start. Where the program has the session bus,
+        # its question starts the bus; where it has none, the bus comes later through the root
+        # window's property, set by a launcher started then.
         require_session_bus(self)
-        with BusDisplay() as display:
-            process = display.start(PROGRAM)
-            window = display.find_window(MAIN_TITLE_PATTERN, process)
-            wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
-                       "the notes")
-            display.start_launcher()
-            said = display.read("pravelon", "tree", "text", "click")
-            self.assertEqual(window_test.ended(process), 0)
-        self.check_tree(next(s["tree"] for s in said if "tree" in s))
-        self.check_text(next(s["text"] for s in said if "text" in s))
+        # The second case last: the bus it starts stays for the rest of the session.
+        for session_bus in (False, True):
+            with self.subTest(session_bus=session_bus), BusDisplay() as display:
+                env = {} if session_bus else {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
+                process = display.start(PROGRAM, env)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
+                           "the notes")
+                if session_bus:
+                    wait_until(lambda: b"boolean true" in subprocess.run(
+                        ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                         "string:org.a11y.Bus"], stdout=subprocess.PIPE, env=display.env).stdout,
+                        START_TIMEOUT, "the accessibility bus the program asked for")
+                else:
+                    display.start_launcher()
+                said = display.read("pravelon", "tree", "text", "click")
+                self.assertEqual(window_test.ended(process), 0)
+            self.check_tree(next(s["tree"] for s in said if "tree" in s))
+            self.check_text(next(s["text"] for s in said if "text" in s))
 
     def check_text(self, text):
         """The notes read line by line as they are drawn, each line where it shows."""
