@@ -3,6 +3,7 @@
 #include "platform/linux/linux_system.h"
 
 #include "fractional-scale-client-protocol.h"
+#include "gtk-shell-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -79,6 +80,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     } else if (which == wp_fractional_scale_manager_v1_interface.name) {
         connection->fractionalScale = static_cast<wp_fractional_scale_manager_v1*>(
             bind(wp_fractional_scale_manager_v1_interface, 1));
+    } else if (which == gtk_shell1_interface.name) {
+        connection->gtkShell = static_cast<gtk_shell1*>(bind(gtk_shell1_interface, 4));
     } else if (which == wl_output_interface.name) {
         WaylandOutput output;
         output.name = name;
@@ -127,6 +130,9 @@ void WaylandConnection::close() {
         wl_output_destroy(output.output);
     }
     outputs.clear();
+    if (gtkShell != nullptr) {
+        gtk_shell1_destroy(gtkShell);
+    }
     if (fractionalScale != nullptr) {
         wp_fractional_scale_manager_v1_destroy(fractionalScale);
     }
@@ -148,6 +154,7 @@ void WaylandConnection::close() {
     if (registry != nullptr) {
         wl_registry_destroy(registry);
     }
+    gtkShell = nullptr;
     fractionalScale = nullptr;
     viewporter = nullptr;
     decorations = nullptr;

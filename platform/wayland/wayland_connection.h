@@ -14,6 +14,7 @@ struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
+struct gtk_shell1;
 
 namespace platform::wayland_backend {
 
@@ -38,6 +39,7 @@ struct WaylandConnection {
     zxdg_decoration_manager_v1* decorations = nullptr;
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale = nullptr;
+    gtk_shell1* gtkShell = nullptr; // GNOME Shell's (gtk_shell.h)
     std::vector<WaylandOutput> outputs;
 
     WaylandConnection() = default;
