@@ -38,6 +38,7 @@ INPUT = None
 SYSTEM_PYTHON = None
 READER = os.path.join(HERE, os.pardir, "window", "atspi_reader.py")
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+PROXY = os.path.join(HERE, "client_frames_proxy.py")
 
 APP_ID = "it.kov.Pravelon"
 SPACE = 57  # the evdev code of the space bar
@@ -465,6 +466,47 @@ class ClientSideFrame(unittest.TestCase):
             weston.stop_compositor()
             self.assertEqual(ended(process), 1)
             self.assertNotIn(b"Assertion", process.stderr.read())
+
+
+class ClientFramesAnswered(unittest.TestCase):
+    """A compositor that offers xdg-decoration and answers that the client draws the frame
+    (sway behind a proxy that turns its answer): the program draws libdecor's frame, as where
+    no frame is offered, and acts as before in it."""
+
+    def test_libdecor_frame_where_the_answer_is_client_side(self):
+        with Sway() as sway:
+            listen = os.path.join(sway.runtime, "wayland-client-frames")
+            proxy = subprocess.Popen([sys.executable, PROXY, os.path.join(sway.runtime,
+                                                                          sway.wayland_display),
+                                      listen], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+            sway.processes.append(proxy)
+            if proxy.stdout.readline().strip() != b"ready":
+                self.fail("the proxy failed: " + proxy.stderr.read().decode(errors="replace"))
+            process = sway.start(PROGRAM, {"WAYLAND_DISPLAY": os.path.basename(listen)})
+            size = window_look.client_size(96)
+
+            def framed():
+                if process.poll() is not None:
+                    raise AssertionError("the program ended early with status %d: %s"
+                                         % (process.returncode, process.stderr.read().decode()))
+                views = [v for v in sway.views() if v["name"] == MAIN_TITLE]
+                if not views:
+                    return None
+                picture = sway.capture(views[0])
+                box = surface_colour_box(picture)
+                return (views[0], picture, box) if box and box[2:] == size else None
+            view, picture, (x, y, width, _) = wait_until(framed, START_TIMEOUT,
+                                                         "the window in a frame of its own")
+            saved = sway.save(view, "pravelon-wayland-client-frame")
+            # The frame's title bar above the surface, in what the compositor shows as the
+            # window: a band as wide, of no colour of the window's.
+            self.assertGreaterEqual(y, 20, "no title bar above the surface (%s)" % saved)
+            self.assertEqual(picture.count_of((x, y - 20, width, 16), WINDOW), 0, saved)
+            wait_until(lambda: sway.focused(view), START_TIMEOUT, "the window to be active")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+            self.assertEqual(process.stderr.read(), b"")
 
 
 class ScreenReader(unittest.TestCase):
