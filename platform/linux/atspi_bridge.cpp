@@ -32,19 +32,8 @@ std::string AtspiBridge::State::busAddressFromRoot() {
     return address;
 }
 
-bool AtspiBridge::State::sessionBusMayBeThere() const {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0') {
-        return sessionBusListening(address);
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat socket {};
-    return runtime != nullptr && *runtime != '\0' &&
-           stat((std::string(runtime) + "/bus").c_str(), &socket) == 0;
-}
-
 void AtspiBridge::State::askSessionBus() {
-    if (session != nullptr || bus != nullptr || !sessionBusMayBeThere() || !sd().loaded) {
+    if (session != nullptr || bus != nullptr || !atspi::sessionBusMayBeThere() || !sd().loaded) {
         return;
     }
     if (sd().sd_bus_open_user(&session) < 0) {

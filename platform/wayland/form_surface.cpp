@@ -23,9 +23,11 @@ void measureText(FreeTypeFonts& fonts, const std::function<void(Canvas&)>& work)
 namespace {
 
 std::unique_ptr<FormRenderer> makeRenderer(const FormDescription& form, int dpi,
-                                           PictureCache& pictures) {
+                                           PictureCache& pictures,
+                                           const std::optional<Palette>& highContrast) {
     return std::make_unique<FormRenderer>(
-        form, dpi, [&pictures](ImageId id, int w, int h) { return pictures.get(id, w, h); });
+        form, dpi, [&pictures](ImageId id, int w, int h) { return pictures.get(id, w, h); },
+        highContrast);
 }
 
 // The windows' numbers for the screen-reader bridge: Wayland gives a client none of its own.
@@ -48,8 +50,8 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
                          const FormSurfaceSettings& settings, FormSurfaceEvents events)
     : wayland_(connection), seat_(seat), fonts_(fonts), accessibility_(accessibility),
       spokenId_(nextSpokenId()), form_(form), pictures_(pictures),
-      renderer_(makeRenderer(form, dpi, pictures)), scale_(std::max(1, scale)),
-      width_(rounded(std::max(1, renderer_->clientWidth()), scale_)),
+      renderer_(makeRenderer(form, dpi, pictures, connection.highContrast)),
+      scale_(std::max(1, scale)), width_(rounded(std::max(1, renderer_->clientWidth()), scale_)),
       height_(rounded(std::max(1, renderer_->clientHeight()), scale_)),
       escapeClicks_(settings.escapeClicks), button_(renderer_->find(form.clickControl)),
       events_(std::move(events)), title_(settings.title), parent_(settings.parent) {
@@ -171,7 +173,7 @@ int FormSurface::logicalHeight() const {
 }
 
 void FormSurface::rescale(int dpi, int scale) {
-    renderer_ = makeRenderer(form_, dpi, pictures_);
+    renderer_ = makeRenderer(form_, dpi, pictures_, wayland_.highContrast);
     scale_ = std::max(1, scale);
     width_ = rounded(std::max(1, renderer_->clientWidth()), scale_);
     height_ = rounded(std::max(1, renderer_->clientHeight()), scale_);
@@ -180,13 +182,21 @@ void FormSurface::rescale(int dpi, int scale) {
 }
 
 void FormSurface::rescaleFractional(int dpi, int scale120) {
-    renderer_ = makeRenderer(form_, dpi, pictures_);
+    renderer_ = makeRenderer(form_, dpi, pictures_, wayland_.highContrast);
     scale120_ = scale120;
     // Drawn through the viewport, the buffer is the client area exactly.
     width_ = std::max(1, renderer_->clientWidth());
     height_ = std::max(1, renderer_->clientHeight());
     wp_viewport_set_destination(viewport_, logicalWidth(), logicalHeight());
     resizeBuffers();
+}
+
+void FormSurface::desktopChanged() {
+    if (fractional_ != nullptr) {
+        rescaleFractional(wayland_.dpiAt120(scale120_), scale120_);
+    } else {
+        rescale(wayland_.dpiAt(scale_), scale_);
+    }
 }
 
 void FormSurface::resizeBuffers() {

@@ -74,6 +74,9 @@ class FormSurface final : public InputTarget {
     // The same at a fractional scale the compositor prefers (in 120ths), drawn through a
     // viewport.
     void rescaleFractional(int dpi, int scale120);
+    // The desktop's colours or text scaling changed (the connection has them): laid out and
+    // painted again.
+    void desktopChanged();
     // While a box holds the input, the window's own input does nothing.
     void holdInput(bool held) { inputHeld_ = held; }
 

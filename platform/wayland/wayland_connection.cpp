@@ -184,8 +184,14 @@ int WaylandConnection::dpiAt120(int scale120) const {
     if (const char* value = std::getenv("PRAVELON_DPI"); value != nullptr && *value != 0) {
         override = value;
     }
-    return override ? linux_system::chooseDpi(override, std::nullopt, 0, 0)
-                    : (96 * scale120 + 60) / 120;
+    if (override) {
+        return linux_system::chooseDpi(override, std::nullopt, 0, 0);
+    }
+    // Both factors are bounded (a scale of at most 1,000 in 120ths, a text scaling of 3,000 in
+    // 1000ths), so the product stays far inside 64 bits.
+    const std::int64_t product =
+        std::int64_t{96} * std::clamp(scale120, 1, 120'000) * std::clamp(textScale1000, 500, 3000);
+    return static_cast<int>((product + 60'000) / 120'000);
 }
 
 int WaylandConnection::screenWidth() const {

@@ -2,7 +2,10 @@
 // and the DPI the windows are drawn at.
 #pragma once
 
+#include "platform/drawing/palette.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct wl_display;
@@ -41,6 +44,10 @@ struct WaylandConnection {
     wp_fractional_scale_manager_v1* fractionalScale = nullptr;
     gtk_shell1* gtkShell = nullptr; // GNOME Shell's (gtk_shell.h)
     std::vector<WaylandOutput> outputs;
+    // The desktop's settings as the portal gives them (desktop_portal.h): the windows' colours
+    // and the DPI's factor.
+    std::optional<Palette> highContrast;
+    int textScale1000 = 1000;
 
     WaylandConnection() = default;
     WaylandConnection(const WaylandConnection&) = delete;
@@ -55,7 +62,7 @@ struct WaylandConnection {
     // The largest integer scale of the outputs (1 when none says).
     int scale() const;
     // The window's DPI: PRAVELON_DPI where set, else 96 times the scale (the largest of the
-    // outputs', or the one given).
+    // outputs', or the one given) times the desktop's text scaling.
     int dpi() const { return dpiAt(scale()); }
     int dpiAt(int scale) const;
     // The same at a fractional scale, in 120ths.

@@ -24,6 +24,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
 import screen  # noqa: E402
 import window_look  # noqa: E402
 import compositors  # noqa: E402
@@ -39,6 +40,8 @@ SYSTEM_PYTHON = None
 READER = os.path.join(HERE, os.pardir, "window", "atspi_reader.py")
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 PROXY = os.path.join(HERE, "client_frames_proxy.py")
+FAKE_PORTAL = os.path.join(HERE, "fake_portal.py")
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 
 APP_ID = "it.kov.Pravelon"
 SPACE = 57  # the evdev code of the space bar
@@ -507,6 +510,135 @@ class ClientFramesAnswered(unittest.TestCase):
             sway.keys("-k", "Return")
             self.assertEqual(ended(process), 0)
             self.assertEqual(process.stderr.read(), b"")
+
+
+class Portal:
+    """The stand-in desktop portal (fake_portal.py) on the test's session bus, with these
+    settings; set() and spoof() send its signals."""
+
+    def __init__(self, test, compositor, settings, stuck=False):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            test.fail("no session bus: the test runs under dbus-run-session")
+        self.process = subprocess.Popen(
+            [SYSTEM_PYTHON, FAKE_PORTAL, json.dumps(settings)] + (["--stuck"] if stuck else []),
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        compositor.processes.append(self.process)
+        self.expect("ready")
+
+    def expect(self, word):
+        if self.process.stdout.readline().strip() != word.encode():
+            self.process.kill()
+            raise AssertionError("the stand-in portal failed: " +
+                                 self.process.stderr.read().decode(errors="replace"))
+
+    def send(self, *command):
+        self.process.stdin.write((json.dumps(command) + "\n").encode())
+        self.process.stdin.flush()
+        self.expect("done")
+
+    def set(self, space, key, signature, value):
+        self.send("set", space, key, signature, value)
+
+    def spoof(self, space, key, signature, value):
+        self.send("spoof", space, key, signature, value)
+
+
+def painted_in(sway, view, text, background, dpi=96):
+    """The window's picture once its surface is of `background` with `text` in its notes."""
+    picture = sway.capture(sway.view(view))
+    notes = screen.inset(pixel_rect(window_look.NOTES, dpi), 3)
+    shown = picture.at(2, picture.height - 2) == background and \
+        text in {colour for _, _, colour in picture.region(notes)}
+    return picture if shown else None
+
+
+GNOME_A11Y = "org.gnome.desktop.a11y.interface"
+GNOME_INTERFACE = "org.gnome.desktop.interface"
+APPEARANCE = "org.freedesktop.appearance"
+KDE_GENERAL = "org.kde.kdeglobals.General"
+
+
+class DesktopSettings(unittest.TestCase):
+    """What XSETTINGS gives the X program, the desktop portal's Settings give the Wayland
+    window: high contrast (GNOME's key, the portal's own, a theme's name on GNOME and KDE) and
+    the DPI's factor (GNOME's text scaling), at start and live; only the portal's own signals
+    are followed, and a value of the wrong type counts as none."""
+
+    def test_high_contrast_at_start_and_live(self):
+        from settings_test import FollowsTheDesktopsSettings
+        check = FollowsTheDesktopsSettings.check_high_contrast
+        with Sway() as sway:
+            portal = Portal(self, sway, {GNOME_A11Y: {"high-contrast": ["b", True]}})
+            process = sway.start(PROGRAM)
+            view = sway.find_view(MAIN_TITLE, process)
+            # (what changes, how: set or spoof, then the text and background painted)
+            steps = [
+                (None, None, BLACK, WHITE),
+                ("set", (APPEARANCE, "color-scheme", "u", 1), WHITE, BLACK),
+                ("spoof", (GNOME_A11Y, "high-contrast", "b", False), WHITE, BLACK),
+                ("set", (APPEARANCE, "color-scheme", "u", 0), BLACK, WHITE),
+                ("set", (GNOME_A11Y, "high-contrast", "b", False), BLACK, WINDOW),
+                ("set", (GNOME_INTERFACE, "gtk-theme", "s", "HighContrastInverse"), WHITE, BLACK),
+                ("set", (GNOME_INTERFACE, "gtk-theme", "s", "Adwaita"), BLACK, WINDOW),
+                ("set", (KDE_GENERAL, "ColorScheme", "s", "BreezeHighContrast"), BLACK, WHITE),
+                ("set", (KDE_GENERAL, "ColorScheme", "s", "BreezeLight"), BLACK, WINDOW),
+                ("set", (APPEARANCE, "contrast", "u", 1), BLACK, WHITE),
+                ("set", (APPEARANCE, "contrast", "s", "1"), BLACK, WINDOW),
+            ]
+            for number, (how, change, text, background) in enumerate(steps):
+                if how == "set":
+                    portal.set(*change)
+                elif how == "spoof":
+                    portal.spoof(*change)
+                context = "step %d: %s %s" % (number, how, change)
+                picture = wait_until(lambda: painted_in(sway, view, text, background),
+                                     START_TIMEOUT, "the colours of " + context)
+                self.assertEqual(sway.view(view)["window_rect"]["width"], 738, context)
+                if background != WINDOW:
+                    check(self, picture, text, background, context)
+            saved = sway.save(view, "pravelon-wayland-portal-after-high-contrast")
+            window_look.check_look(self, sway.capture(view), 96, "the design again (%s)" % saved)
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+    def test_text_scaling_at_start_and_live(self):
+        # An output that holds the window at 192 DPI.
+        with compositors.Sway(size=(2400, 1600), input_tool=INPUT) as sway:
+            portal = Portal(self, sway, {GNOME_INTERFACE: {"text-scaling-factor": ["d", 1.5]}})
+            process = sway.start(PROGRAM)
+            view = sway.find_view(MAIN_TITLE, process)
+            # The factor, as set, and the DPI it draws at (out of range or of another type:
+            # none, so 96).
+            steps = [(None, 144), (("d", 1.0), 96), (("d", 2.0), 192), (("d", 100.0), 96),
+                     (("d", 1.25), 120), (("s", "2"), 96)]
+            for change, dpi in steps:
+                if change is not None:
+                    portal.set(GNOME_INTERFACE, "text-scaling-factor", *change)
+
+                def laid_out():
+                    picture = sway.capture(sway.view(view))
+                    try:
+                        window_look.check_look(self, picture, dpi, "")
+                    except AssertionError:
+                        return None
+                    return picture
+                try:
+                    wait_until(laid_out, START_TIMEOUT, "the window at %d DPI" % dpi)
+                except AssertionError:
+                    saved = sway.save(view, "pravelon-wayland-text-scaling-%d" % dpi)
+                    window_look.check_look(self, sway.capture(sway.view(view)), dpi,
+                                           "%s (picture: %s)" % (change, saved))
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+    def test_a_portal_that_never_answers(self):
+        # The window does not wait for it beyond a moment: the design, and the button works.
+        with Sway() as sway:
+            Portal(self, sway, {GNOME_A11Y: {"high-contrast": ["b", True]}}, stuck=True)
+            process, view = start_main(sway)
+            window_look.check_look(self, sway.capture(view), 96, "with a stuck portal")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
 
 
 class ScreenReader(unittest.TestCase):
