@@ -91,6 +91,9 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
 }
 
 FormSurface::~FormSurface() {
+    if (firstFrame_ != nullptr) {
+        wl_callback_destroy(firstFrame_);
+    }
     accessibility_.removeWindow(spokenId_);
     seat_.remove(surface_);
     if (fractional_ != nullptr) {
@@ -251,6 +254,10 @@ void FormSurface::redraw() {
         renderer_->paint(*target->canvas, state_);
         target->state = state_;
         target->valid = true;
+        if (target == attached_) {
+            // The compositor let go of it early (mutter does): attached and damaged again.
+            attached_ = nullptr;
+        }
     }
     current_ = target;
     if (toplevel_ && toplevel_->configured()) {
@@ -269,11 +276,23 @@ void FormSurface::commit() {
         current_->buffer->markBusy();
         attached_ = current_;
     }
+    if (!shown_) {
+        static const wl_callback_listener frameListener{onFirstFrame};
+        firstFrame_ = wl_surface_frame(surface_);
+        wl_callback_add_listener(firstFrame_, &frameListener, this);
+    }
     wl_surface_commit(surface_);
     if (!shown_) {
         shown_ = true;
         accessibility_.start(); // after the first paint
     }
+}
+
+void FormSurface::onFirstFrame(void* data, wl_callback* callback, std::uint32_t) {
+    auto* self = static_cast<FormSurface*>(data);
+    wl_callback_destroy(callback);
+    self->firstFrame_ = nullptr;
+    self->presented_ = true;
 }
 
 void FormSurface::showFocus(bool focused, bool paintLater) {

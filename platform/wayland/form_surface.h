@@ -20,6 +20,7 @@
 #include <vector>
 
 struct wl_surface;
+struct wl_callback;
 struct wp_fractional_scale_v1;
 struct wp_viewport;
 
@@ -59,6 +60,8 @@ class FormSurface final : public InputTarget {
     bool hasToplevel() const { return toplevel_ != nullptr; }
     Toplevel& toplevel() { return *toplevel_; }
     bool shown() const { return shown_; }
+    // The compositor has drawn the first picture: the window is on the screen, placed.
+    bool presented() const { return presented_; }
 
     // Paints the state if it changed and puts it on the surface (once the toplevel is
     // configured).
@@ -94,6 +97,7 @@ class FormSurface final : public InputTarget {
     void outputsChanged();
     static void onEnter(void* data, wl_surface* surface, wl_output* output);
     static void onLeave(void* data, wl_surface* surface, wl_output* output);
+    static void onFirstFrame(void* data, wl_callback* callback, std::uint32_t time);
     static void onPreferredScale(void* data, wp_fractional_scale_v1* fractional,
                                  std::uint32_t scale120);
     // The buffers and the surface's size for the renderer's client area at the scale.
@@ -132,6 +136,8 @@ class FormSurface final : public InputTarget {
     Painted* current_ = nullptr;  // the latest picture
     Painted* attached_ = nullptr; // the picture the surface has
     bool shown_ = false;
+    bool presented_ = false;
+    wl_callback* firstFrame_ = nullptr;
     bool inputHeld_ = false;
     std::vector<wl_output*> outputs_; // the outputs the surface is on
     wp_fractional_scale_v1* fractional_ = nullptr;

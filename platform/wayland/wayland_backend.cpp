@@ -142,6 +142,12 @@ void WaylandBackend::messageBox(const Text& text, std::int32_t style, const Text
     if (main_) {
         main_->boxOpened();
     }
+    // A box over a window that is not on the screen yet would be placed before the window is:
+    // it waits (a moment at most) for the window's first picture to be drawn.
+    if (owner != nullptr && !main_->surface().presented()) {
+        runLoop([this] { return !main_ || main_->surface().presented(); },
+                linux_backend::LoopClock::now() + std::chrono::milliseconds(ShowWaitMilliseconds));
+    }
     try {
         MessageBoxWindow box(*wayland_, *seat_, pictures_, fonts(), *accessibility_, text, style,
                              title, wayland_->dpi(), wayland_->scale(), owner);

@@ -691,15 +691,12 @@ class ScreenReader(unittest.TestCase):
         # starts one, where a screen reader started afterwards finds the window.
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             self.fail("no session bus: the test runs under dbus-run-session")
+        from accessibility_test import registry_running
         with Sway() as sway:
-            def a11y_bus_owned():
-                answer = sway.run(["dbus-send", "--session", "--print-reply",
-                                   "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                   "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"])
-                return b"boolean true" in answer
-            self.assertFalse(a11y_bus_owned(), "an accessibility bus before the program")
+            self.assertFalse(registry_running(sway.env), "an accessibility bus before the program")
             process, _ = start_main(sway)
-            wait_until(a11y_bus_owned, START_TIMEOUT, "the accessibility bus the program asked for")
+            wait_until(lambda: registry_running(sway.env), START_TIMEOUT,
+                       "the accessibility bus the program asked for")
             said = self.read(sway, "pravelon", "tree", "click")
             self.assertEqual(ended(process), 0, "the status after \"click\"")
         self.assertTrue(any("tree" in s for s in said), said)

@@ -104,6 +104,24 @@ def require_session_bus(test):
             test.fail("%s is missing (scripts/linux-packages.txt)" % tool)
 
 
+def registry_running(env):
+    """Whether the session bus has an accessibility bus whose registry runs: the program has
+    started both where it asked for the bus (the registry, at its first call), and a reader
+    started now finds it."""
+    def call(bus, *arguments):
+        return subprocess.run(["dbus-send", bus, "--print-reply"] + list(arguments),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env).stdout
+    owned = call("--session", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+    if b"boolean true" not in owned:
+        return False
+    reply = call("--session", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    address = reply.decode().rpartition('string "')[2].rstrip().rstrip('"')
+    return address != "" and b"boolean true" in call(
+        "--bus=" + address, "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.atspi.Registry")
+
+
 def events(said):
     return [s["event"] for s in said if "event" in s]
 
@@ -198,11 +216,8 @@ class WithAScreenReader(unittest.TestCase):
                 wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
                            "the notes")
                 if session_bus:
-                    wait_until(lambda: b"boolean true" in subprocess.run(
-                        ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                         "string:org.a11y.Bus"], stdout=subprocess.PIPE, env=display.env).stdout,
-                        START_TIMEOUT, "the accessibility bus the program asked for")
+                    wait_until(lambda: registry_running(display.env), START_TIMEOUT,
+                               "the accessibility bus the program asked for")
                 else:
                     display.start_launcher()
                 said = display.read("pravelon", "tree", "text", "click")
