@@ -52,3 +52,54 @@ def arguments_of_the_tests():
     program, errorbox, argv = screen.program_arguments()
     window_test.PROGRAM, window_test.ERRORBOX = program, errorbox
     return program, errorbox, known.system_python, argv
+
+
+class ReaderAlongside:
+    """A screen reader's steps (atspi_reader.py) run while the test goes on: wait_for(what)
+    reads what it prints until a line says `what`, and returns its value. Left, it has ended
+    with status 0, or the test fails with what it said."""
+
+    def __init__(self, command, env, timeout):
+        self.command, self.env, self.timeout = command, env, timeout
+        self.said = []
+
+    def __enter__(self):
+        import subprocess
+        import tempfile
+        self.errors = tempfile.TemporaryFile(prefix="pravelon-reader-")
+        self.process = subprocess.Popen(self.command, env=self.env, stdout=subprocess.PIPE,
+                                        stderr=self.errors)
+        return self
+
+    def failure(self, what):
+        self.errors.seek(0)
+        return AssertionError("the reader %s (status %s): %s\n%s" % (
+            what, self.process.poll(), self.said, self.errors.read().decode(errors="replace")))
+
+    def wait_for(self, what):
+        import json
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                self.process.wait(self.timeout)
+                raise self.failure("ended before it said %s" % what)
+            if line.startswith(b"{"):
+                said = json.loads(line)
+                self.said.append(said)
+                if "error" in said:
+                    raise self.failure("failed")
+                if what in said:
+                    return said[what]
+
+    def __exit__(self, *exc):
+        try:
+            status = self.process.wait(self.timeout)
+            if status != 0 and exc[0] is None:
+                raise self.failure("failed")
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            self.process.stdout.close()
+            self.errors.close()
+        return False

@@ -37,12 +37,13 @@ def client_rect(name, index=None):
     return tuple(control(name, index)["client_rect"])
 
 
-def _title_pattern(title):
+def title_pattern(title):
+    """xdotool's pattern for exactly that title."""
     return "^" + re.sub(r"([\\.^$*+?()\[\]{}|])", r"\\\1", title) + "$"
 
 
 MAIN_TITLE = LAYOUT["caption"]
-MAIN_TITLE_PATTERN = _title_pattern(MAIN_TITLE)
+MAIN_TITLE_PATTERN = title_pattern(MAIN_TITLE)
 
 WINDOW = tuple(LAYOUT["background"])
 LIGHT_BOX = tuple(control("Label1")["background"])

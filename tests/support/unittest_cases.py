@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Prints the unittest cases of a Python test file, `Class.test_name` one a line, in the order
 the file has them: the test methods of every class the file defines that derives, there or
-through classes of the same file, from unittest.TestCase. The file is read, not imported, so
-nothing it needs at run time has to exist yet.
+through classes of the same file, from unittest.TestCase; its test methods include those of its
+bases named `module.Class` where module is a file beside it or in tests/support (the window
+cases that every system shares). The files are read, not imported, so nothing they need at run
+time has to exist yet.
 
     unittest_cases.py FILE
     unittest_cases.py --check FILE   (imports FILE: every case unittest loads from it is listed)
@@ -17,10 +19,29 @@ import unittest
 TEST_CASE_BASES = {"unittest.TestCase", "TestCase"}
 
 
-def cases(path):
+SEARCH = [os.path.dirname(os.path.abspath(__file__))]
+
+
+def classes_of(path):
     with open(path, encoding="utf-8") as file:
         tree = ast.parse(file.read(), path)
-    classes = {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
+    return {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
+
+
+def module_class(name, beside):
+    """The class `module.Class` of a module file beside the test file or in tests/support;
+    None where there is no such file or class."""
+    module, _, class_name = name.rpartition(".")
+    for folder in [beside] + SEARCH:
+        path = os.path.join(folder, module.replace(".", os.sep) + ".py")
+        if module and os.path.exists(path):
+            return classes_of(path).get(class_name)
+    return None
+
+
+def cases(path):
+    classes = classes_of(path)
+    beside = os.path.dirname(os.path.abspath(path))
 
     def bases(node):
         return [ast.unparse(base) for base in node.bases]
@@ -35,8 +56,13 @@ def cases(path):
         own = [item.name for item in node.body
                if isinstance(item, (ast.FunctionDef, ast.AsyncFunctionDef))
                and item.name.startswith("test")]
-        inherited = [name for base in bases(node) if base in classes and base not in seen
-                     for name in test_methods(classes[base], seen + (node.name,))]
+        inherited = []
+        for base in bases(node):
+            found = classes.get(base) if base not in seen else None
+            if found is None and "." in base:
+                found = module_class(base, beside)
+            if found is not None:
+                inherited += test_methods(found, seen + (node.name,))
         return own + [name for name in inherited if name not in own]
 
     return ["%s.%s" % (node.name, method) for node in classes.values() if is_test_case(node)

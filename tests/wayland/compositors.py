@@ -1,16 +1,20 @@
-"""Headless Wayland compositors for the window tests, with no X server: sway (its tree over
-IPC, grim's screenshots, wtype's keys, a virtual pointer and keyboard) and weston (libdecor's frame).
+"""Wayland compositors for the window tests: headless sway (its tree over IPC, grim's
+screenshots, wtype's keys, a virtual pointer and keyboard), headless weston (libdecor's frame),
+and GNOME's mutter and KDE's kwin, each nested in an Xvfb of its own (see Nested).
 
-sway refuses to run as root: as root, each compositor runs as the unprivileged user
-pravelon-wayland (made once), in a runtime folder of its own; the programs under test and the
-tools run as the test does and reach it through that folder.
+sway refuses to run as root: as root, each compositor runs as an unprivileged user (made once:
+pravelon-wayland for sway and weston, pravelon-mutter and pravelon-kwin for the others), in a
+runtime folder of its own; the programs under test and the tools run as the test does and
+reach it through that folder.
 """
 
 import glob
 import json
 import os
 import pwd
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -29,27 +33,28 @@ START_TIMEOUT = 30.0
 END_TIMEOUT = 15.0
 
 
-def compositor_user():
-    """The user the compositors run as: pravelon-wayland when the tests run as root (made
-    here once; tests side by side may both try), else the tests' own."""
+def compositor_user(name=USER):
+    """The user a compositor runs as: `name` when the tests run as root (made here once; tests
+    side by side may both try), else the tests' own."""
     if os.geteuid() != 0:
         return None
 
     def made():
         try:
-            return pwd.getpwnam(USER)
+            return pwd.getpwnam(name)
         except KeyError:
             subprocess.run(["useradd", "--system", "--no-create-home", "--shell",
-                            "/usr/sbin/nologin", USER], stdout=subprocess.DEVNULL,
+                            "/usr/sbin/nologin", name], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
             return None
-    return wait_until(made, START_TIMEOUT, "the user " + USER)
+    return wait_until(made, START_TIMEOUT, "the user " + name)
 
 
 class Compositor(screen.HelperLogs):
     """A compositor in a scratch folder, the programs started on it, and their ends."""
 
     tools = ()
+    user_name = USER
     end_timeout = END_TIMEOUT
 
     def __init__(self, scale=1, size=None, input_tool=None):
@@ -66,7 +71,7 @@ class Compositor(screen.HelperLogs):
         os.chmod(self.scratch, 0o755)
         self.runtime = os.path.join(self.scratch, "run")
         os.mkdir(self.runtime, 0o700)
-        self.user = compositor_user()
+        self.user = compositor_user(self.user_name)
         if self.user is not None:
             os.chown(self.runtime, self.user.pw_uid, self.user.pw_gid)
         try:
@@ -360,6 +365,20 @@ class Weston(Compositor):
              "--height=%d" % self.size[1], "--scale=%d" % self.scale], env))
         wait_until(lambda: self.alive() and self.socket(), START_TIMEOUT, "weston's socket")
 
+    def output_picture(self):
+        return self.screenshot()[0]
+
+    def find_view(self, title, process, dpi=None):
+        """The main window, found on the output's picture by its surface (weston tells no
+        other client where a window is)."""
+        return find_main_view(self, title, process, dpi)
+
+    def capture(self, view):
+        return crop(self.output_picture(), view["rect"])
+
+    def save(self, view, name):
+        return save_picture(self.capture(view), name, self.end_timeout)
+
     def screenshot(self):
         """The whole output, through weston's screenshooter (it writes into the folder it
         runs in)."""
@@ -370,3 +389,258 @@ class Weston(Compositor):
         if not shots:
             raise AssertionError("weston-screenshooter wrote no picture")
         return screen.png_picture(shots[0]), shots[0]
+
+
+MUTTER_TOOLS = ("mutter", "dbus-run-session", "xhost") + screen.DISPLAY_TOOLS
+KWIN_TOOLS = ("kwin_wayland", "dbus-run-session", "xhost") + screen.DISPLAY_TOOLS
+# The window's surface colour, which finds its client area on the compositor's output.
+SURFACE = (192, 192, 192)
+
+
+def find_surface(picture, width, colour=SURFACE, below=0):
+    """Where a client area of `width` pixels shows on a picture of a whole output: its
+    (x, y, width, height), found as a run of `width` pixels of its surface colour (its top row)
+    with no such colour just above or left of it (the frame, the title bar, the output's
+    background), as tall as its left column is that colour, at row `below` or lower; None
+    while there is none."""
+    run = bytes(colour) * width
+    stride = picture.width * 3
+    for y in range(max(0, below), picture.height):
+        row = picture.data[y * stride:(y + 1) * stride]
+        start = row.find(run)
+        while start != -1:
+            x = start // 3
+            if start % 3 == 0 and (y == 0 or picture.at(x, y - 1) != colour) \
+                    and (x == 0 or picture.at(x - 1, y) != colour) \
+                    and (x + width == picture.width or picture.at(x + width, y) != colour):
+                height = 1
+                while y + height < picture.height and picture.at(x, y + height) == colour:
+                    height += 1
+                return (x, y, width, height)
+            start = row.find(run, start + 1)
+    return None
+
+
+def descendants(pid):
+    """The processes under pid, each before those under it."""
+    found = []
+    for task in glob.glob("/proc/%d/task/*/children" % pid):
+        try:
+            with open(task) as file:
+                children = [int(word) for word in file.read().split()]
+        except OSError:
+            continue
+        for child in children:
+            found += [child] + descendants(child)
+    return found
+
+
+class Nested(Compositor):
+    """A compositor whose output is a window of an Xvfb of its own, the size of the screen:
+    mutter and kwin offer no headless screenshot or input a test can use without a desktop
+    session around them (no wlr protocols; their D-Bus screen casts need PipeWire), but nested,
+    their output is pixels on an X screen: xwd shoots it, and xdotool's pointer and keys reach
+    the compositor as its own input, which it gives its Wayland clients. The compositor runs as
+    a user of its own with its own runtime folder and session bus (dbus-run-session); the X
+    server lets that user in.
+
+    A view here is what the output shows of a window: {"name": its title, "rect": (x, y,
+    width, height) of its client area on the output, in the output's pixels}. Mutter and kwin
+    say nothing of a Wayland client's place to another program, so a main window is found on
+    the output's picture by its surface (find_surface)."""
+
+    tools = ()
+
+    def __init__(self, *arguments, **options):
+        super().__init__(*arguments, **options)
+        self.display = None
+        self.output_window = "root"  # until the compositor has mapped its output
+
+    def compositor_command(self):
+        raise NotImplementedError
+
+    def start_compositor(self):
+        self.display = screen.VirtualDisplay(size=self.size)
+        self.display.end_timeout = self.end_timeout
+        self.display.__enter__()
+        if self.user is not None:
+            self.display.run(["xhost", "+si:localuser:" + self.user.pw_name])
+        self.home = os.path.join(self.scratch, "home")
+        os.mkdir(self.home, 0o700)
+        if self.user is not None:
+            os.chown(self.home, self.user.pw_uid, self.user.pw_gid)
+        env = self.compositor_environment()
+        env.update(HOME=self.home, DISPLAY=self.display.env["DISPLAY"])
+        env.update(self.compositor_settings())
+        self.compositor = self.launch(self.name, self.as_user(
+            ["dbus-run-session", "--"] + self.compositor_command(), env))
+        self.wayland_display = wait_until(lambda: self.alive() and self.socket(), START_TIMEOUT,
+                                          self.name + "'s Wayland socket")
+        # The output's window on the X screen, once the compositor has mapped it.
+        self.output_window = wait_until(lambda: self.alive() and self.top_window(),
+                                        START_TIMEOUT, self.name + "'s output")
+        # Keys go where the pointer is (Xvfb's focus is PointerRoot with no window manager):
+        # the pointer rests on the output, in its top-left corner, away from the windows.
+        self.display.xdotool("mousemove", "1", "1")
+
+    def top_window(self):
+        """The output's window: the top-level window named output_title, or None. (xdotool's
+        search passes over mutter's.)"""
+        tree = self.display.run(["xwininfo", "-root", "-children"])
+        found = re.search(r'^\s*(0x[0-9a-f]+) "%s' % self.output_title, tree, re.MULTILINE)
+        return found.group(1) if found else None
+
+    def compositor_settings(self):
+        """Environment the compositor is started with, beyond the paths."""
+        return {}
+
+    def stop_compositor(self):
+        """Asks the compositor to end (SIGTERM), waits for it, then ends its X server. Its
+        X server gone, kwin does not end but spins: the compositor is ended first, and so is
+        each process under the one started here (dbus-run-session, the bus), which a signal to
+        runuser would not reach."""
+        compositor = getattr(self, "compositor", None)
+        if compositor is not None and compositor.poll() is None:
+            for pid in reversed(descendants(compositor.pid)):
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+            try:
+                compositor.wait(self.end_timeout)
+            except subprocess.TimeoutExpired:
+                for pid in descendants(compositor.pid):
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                compositor.kill()
+                compositor.wait()
+        if self.display is not None:
+            display, self.display = self.display, None
+            display.__exit__(None, None, None)
+
+    def __exit__(self, *exc):
+        if exc and exc[0] is not None and self.display is not None and self.display.env:
+            try:
+                sys.stderr.write("--- %s when the test failed: its output %s\n%s\n" % (
+                    self.name, self.save_output("failed-%s-%s" % (
+                        self.name, os.path.basename(self.scratch))),
+                    self.output(self.compositor.log)[-4000:]))
+            except (AssertionError, OSError, subprocess.SubprocessError) as error:
+                sys.stderr.write("--- %s could not be looked at: %s\n" % (self.name, error))
+        programs = [p for p in self.processes if p is not getattr(self, "compositor", None)]
+        screen.end_processes(programs, self.end_timeout)
+        self.stop_compositor()
+        return super().__exit__(*exc)
+
+    def output_picture(self):
+        """The whole output, in its pixels."""
+        return self.display.capture(self.output_window)
+
+    def save_output(self, name):
+        return self.display.save(self.output_window, name)
+
+    def find_view(self, title, process, dpi=None):
+        return find_main_view(self, title, process, dpi)
+
+    def capture(self, view):
+        return crop(self.output_picture(), view["rect"])
+
+    def save(self, view, name):
+        return save_picture(self.capture(view), name, self.end_timeout)
+
+    def point(self, view, point):
+        """A point of the view's client area (its pixels) on the X screen."""
+        return view["rect"][0] + point[0], view["rect"][1] + point[1]
+
+    def xdotool(self, *arguments):
+        self.display.xdotool(*arguments)
+
+
+def find_main_view(compositor, title, process, dpi=None):
+    """The main window (its title is `title`) once its client area at dpi (by default 96
+    times the output's scale) shows whole on the compositor's output_picture(): a view
+    {"name": title, "rect": (x, y, width, height) on the output}."""
+    width, height = window_size(dpi or round(96 * compositor.scale))
+
+    def found():
+        compositor.alive()
+        if process.poll() is not None:
+            raise AssertionError("the program ended early with status %d: %s"
+                                 % (process.returncode, process.stderr.read().decode()))
+        rect = find_surface(compositor.output_picture(), width)
+        # A fractional scale can show the buffer a row short of its own height.
+        return rect if rect and abs(rect[3] - height) <= 1 else None
+    rect = wait_until(found, START_TIMEOUT, "%s's window on %s" % (title, compositor.name))
+    return {"name": title, "rect": rect}
+
+
+def crop(picture, rect):
+    """The part of a picture in rect (x, y, width, height)."""
+    x, y, width, height = rect
+    stride = picture.width * 3
+    data = b"".join(picture.data[(y + r) * stride + x * 3:(y + r) * stride + (x + width) * 3]
+                    for r in range(height))
+    return screen.Picture(width, height, data)
+
+
+def save_picture(picture, name, timeout):
+    """Keeps a picture as a PNG for a failing test (or a reader) to see; its path."""
+    folder = os.environ.get("PRAVELON_WINDOW_TEST_PICTURES", tempfile.gettempdir())
+    path = os.path.join(folder, name + ".png")
+    ppm = b"P6\n%d %d\n255\n" % (picture.width, picture.height) + picture.data
+    subprocess.run(["convert", "ppm:-", path], input=ppm, check=True, timeout=timeout)
+    return path
+
+
+def window_size(dpi):
+    """The main window's client area at dpi, in pixels (the design's 738 x 545 at 96)."""
+    return int(11070 * dpi / 1440 + 0.5), int(8175 * dpi / 1440 + 0.5)
+
+
+class Mutter(Nested):
+    """GNOME's compositor, mutter, as a Wayland compositor only (no Xwayland), its output a
+    window of 1280 x 1024 on the Xvfb. It frames no Wayland window: libdecor does."""
+
+    name = "mutter"
+    tools = MUTTER_TOOLS
+    user_name = "pravelon-mutter"
+    output_title = "mutter\""
+
+    def compositor_command(self):
+        return ["mutter", "--nested", "--wayland", "--no-x11"]
+
+    def compositor_settings(self):
+        # The nested output's size.
+        return {"MUTTER_DEBUG_DUMMY_MODE_SPECS": "%dx%d" % self.size}
+
+
+class Kwin(Nested):
+    """KDE's compositor, kwin_wayland, its output a window on the Xvfb at that scale (1.5:
+    the fractional-scale protocol's path). Debian's kwin_wayland carries a file capability
+    (cap_sys_resource) that a container may not grant, and then it cannot start at all: a copy
+    of the binary, which has none, runs. No lock screen, no activities; it draws no frame of
+    its own without the Breeze decoration, which is not installed."""
+
+    name = "kwin"
+    tools = KWIN_TOOLS
+    user_name = "pravelon-kwin"
+    output_title = "KDE Wayland Compositor"
+
+    def __init__(self, scale=1, size=None, **options):
+        # At a fractional scale the output's pixels are the logical size times the scale.
+        size = size or (int(1280 * scale), int(1024 * scale))
+        super().__init__(scale=scale, size=size, **options)
+
+    def compositor_command(self):
+        binary = os.path.join(self.scratch, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        os.chmod(binary, 0o755)
+        return [binary, "--x11-display", self.display.env["DISPLAY"], "--socket",
+                "wayland-kwin", "--width", "1280", "--height", "1024", "--scale",
+                "%g" % self.scale, "--no-lockscreen", "--no-kactivities"]
+
+    def compositor_settings(self):
+        # No crash handler to wait for.
+        return {"KDE_DEBUG": "1"}

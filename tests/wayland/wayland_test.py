@@ -26,11 +26,13 @@ sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
 import screen  # noqa: E402
+import window_cases  # noqa: E402
 import window_look  # noqa: E402
 import compositors  # noqa: E402
-from compositors import START_TIMEOUT, END_TIMEOUT, Weston  # noqa: E402
-from main_window import BUTTON, MAIN_TITLE, WINDOW  # noqa: E402
-from screen import pixel_rect, pixels, text_lines, wait_until  # noqa: E402
+from accessibility import ReaderAlongside  # noqa: E402
+from compositors import START_TIMEOUT, END_TIMEOUT  # noqa: E402
+from main_window import MAIN_TITLE, WINDOW  # noqa: E402
+from screen import text_lines, wait_until  # noqa: E402
 from window_look import button_centre, focus_mark  # noqa: E402
 
 PROGRAM = None
@@ -44,15 +46,162 @@ FAKE_PORTAL = os.path.join(HERE, "fake_portal.py")
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 
 APP_ID = "it.kov.Pravelon"
-SPACE = 57  # the evdev code of the space bar
 
 ended = functools.partial(screen.ended, timeout=END_TIMEOUT)
 still_running = functools.partial(screen.still_running, seconds=0.7)
 
 
-def Sway(scale=1):
+# The evdev codes of the keys the window cases hold down.
+KEY_CODES = {"space": 57, "Return": 28, "KP_Enter": 96}
+
+
+class Session:
+    """What the window cases (window_cases.Session) do on a Wayland compositor; a view is the
+    window's handle."""
+
+    start_timeout = START_TIMEOUT
+
+    @property
+    def dpi(self):
+        return round(96 * self.scale)
+
+    def start(self, program, extra_env=None):
+        program = {"main": PROGRAM, "errorbox": ERRORBOX}.get(program, program)
+        return super().start(program, extra_env)
+
+    def window(self, title, process):
+        return self.find_view(title, process)
+
+    ended = staticmethod(lambda process: ended(process))
+    still_running = staticmethod(lambda process: still_running(process))
+
+    @staticmethod
+    def errors(process):
+        return process.stderr.read().decode(errors="replace")
+
+    def start_accessibility_bus(self):
+        """at-spi2-core's bus launcher on the test's session bus (dbus-run-session), once it
+        owns org.a11y.Bus."""
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise AssertionError("no session bus: the test runs under dbus-run-session")
+        for tool in (LAUNCHER, SYSTEM_PYTHON):
+            if not tool or not os.path.exists(tool):
+                raise AssertionError("%s is missing (scripts/linux-packages.txt)" % tool)
+        launcher = self.launch("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"],
+                               self.env)
+
+        def bus_there():
+            if launcher.poll() is not None:
+                raise AssertionError("at-spi-bus-launcher ended with status %d: %s" % (
+                    launcher.returncode, self.output(launcher.log)))
+            answer = self.run(["dbus-send", "--session", "--print-reply",
+                               "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"])
+            return b"boolean true" in answer
+        wait_until(bus_there, START_TIMEOUT, "the accessibility bus on the session bus")
+
+    def read(self, application, *steps):
+        """Runs the reader until it is done; what it printed, as dictionaries."""
+        result = subprocess.run([SYSTEM_PYTHON, READER, application] + list(steps),
+                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=240)
+        said = [json.loads(line) for line in result.stdout.decode().splitlines()
+                if line.startswith("{")]
+        errors = [s["error"] for s in said if "error" in s]
+        if result.returncode != 0 or errors:
+            raise AssertionError("the reader failed (status %d): %s\n%s" % (
+                result.returncode, errors, result.stderr.decode(errors="replace")))
+        return said
+
+    def reader(self, application, *steps):
+        return ReaderAlongside([SYSTEM_PYTHON, READER, application] + list(steps), self.env,
+                               240)
+
+
+class Sway(Session, compositors.Sway):
     """sway at that scale, its seat with the virtual pointer and keyboard."""
-    return compositors.Sway(scale=scale, input_tool=INPUT)
+
+    def __init__(self, scale=1):
+        super().__init__(scale=scale, input_tool=INPUT)
+
+    def pointer(self, view, point, *actions):
+        words = {"down": ("press",), "up": ("release",), "click": ("press", "release")}
+        self.input_do(("move",) + on_layout(self, view, point),
+                      *[word for action in actions for word in words[action]])
+
+    def key(self, *names):
+        self.keys(*[part for name in names for part in ("-k", name)])
+
+    def key_down(self, name):
+        self.input_do(("key", KEY_CODES[name], "down"))
+
+    def key_up(self, name):
+        self.input_do(("key", KEY_CODES[name], "up"))
+
+    def wait_focus(self, view):
+        wait_until(lambda: self.focused(view), START_TIMEOUT, "%s to take the focus"
+                   % view["name"])
+
+
+class Nested(Session):
+    """mutter or kwin nested in an Xvfb: the pointer and the keys are xdotool's there."""
+
+    def pointer(self, view, point, *actions):
+        words = {"down": "mousedown", "up": "mouseup", "click": "click"}
+        command = ["mousemove"] + [str(c) for c in self.point(view, point)]
+        for action in actions:
+            command += [words[action], "1"]
+        self.xdotool(*command)
+
+    def key(self, *names):
+        self.xdotool("key", *names)
+
+
+class Mutter(Nested, compositors.Mutter):
+    pass
+
+
+class Kwin(Nested, compositors.Kwin):
+    pass
+
+
+class Weston(Session, compositors.Weston):
+    """weston with no seat: it activates nothing and takes no input."""
+
+
+class WaylandDriver:
+    """The window cases on Wayland: sway, and where a case is about the desktop, weston and
+    GNOME's mutter."""
+
+    session = Sway
+    CLICK_VARIANTS = [("sway at scale 1", {}), ("sway at scale 2", {"scale": 2})]
+    CLICK_KEYS = ("Return", "KP_Enter", "space")
+    FRAME_CLOSES = [
+        ("the compositor's close (xdg_toplevel.close)", {},
+         lambda sway, view: sway.swaymsg("[app_id=%s] kill" % APP_ID)),
+        ("Alt+F4", {}, lambda sway, view: sway.keys("-M", "alt", "-k", "F4", "-m", "alt")),
+    ]
+    BOX_FRAME_CLOSES = [("the compositor's close", {},
+                         lambda sway, view: sway.swaymsg("[title=VARELO] kill"))]
+    BOX_VARIANTS = [("sway", {})]
+    UNACTIVATED = [("weston headless, with no seat", Weston), ("GNOME's mutter", Mutter)]
+
+    @staticmethod
+    def start_in_high_contrast(sway):
+        process = sway.start("main", {"PRAVELON_HIGH_CONTRAST": "1"})
+        return process, sway.window(MAIN_TITLE, process)
+
+
+class WindowBehaviour(window_cases.WindowCases, unittest.TestCase):
+    """The window cases (tests/support/window_cases.py) on Wayland."""
+
+    driver = WaylandDriver
+
+
+class ScreenReaderBehaviour(window_cases.ScreenReaderCases, unittest.TestCase):
+    """The screen reader's window cases on Wayland, on the test's session bus."""
+
+    driver = WaylandDriver
 
 
 def start_main(sway, program=None, env=None):
@@ -183,76 +332,6 @@ class SameAsTheXWindow(unittest.TestCase):
                     self.assertEqual(ended(process), 0)
 
 
-class WindowInput(unittest.TestCase):
-    """The button by pointer and keyboard, and the frame's close: each ends with status 0."""
-
-    def test_click_on_the_button(self):
-        for scale in (1, 2):
-            with self.subTest(scale=scale), Sway(scale=scale) as sway:
-                process, view = start_main(sway)
-                point = on_layout(sway, view, button_centre(96 * scale))
-                sway.input_do(("move",) + point, "press", "release")
-                self.assertEqual(ended(process), 0)
-
-    def test_press_on_the_button_released_elsewhere_does_nothing(self):
-        with Sway() as sway:
-            process, view = start_main(sway)
-            face = pixel_rect(BUTTON, 96)
-            looks = lambda: list(sway.capture(view).region(face))
-            before = looks()
-            centre = on_layout(sway, view, button_centre())
-            sway.input_do(("move",) + centre, "press")
-            wait_until(lambda: looks() != before, START_TIMEOUT, "the pressed look")
-            sway.input_do(("move",) + on_layout(sway, view, (20, button_centre()[1])))
-            wait_until(lambda: looks() == before, START_TIMEOUT, "the look from before the press")
-            sway.input_do("release")
-            self.assertTrue(still_running(process), "a release outside the button clicked it")
-            sway.input_do(("move",) + centre, "press", "release")
-            self.assertEqual(ended(process), 0)
-
-    def test_keys(self):
-        cases = [("Return", ["-k", "Return"]), ("KP_Enter", ["-k", "KP_Enter"]),
-                 ("space", ["-k", "space"])]
-        for name, keys in cases:
-            with self.subTest(key=name), Sway() as sway:
-                process, _ = start_main(sway)
-                sway.keys(*keys)
-                self.assertEqual(ended(process), 0)
-
-    def test_space_clicks_when_let_go(self):
-        with Sway() as sway:
-            process, view = start_main(sway)
-            face = pixel_rect(BUTTON, 96)
-            before = list(sway.capture(view).region(face))
-            sway.input_do(("key", SPACE, "down"))
-            wait_until(lambda: list(sway.capture(view).region(face)) != before, START_TIMEOUT,
-                       "the pressed look while space is held")
-            self.assertTrue(still_running(process), "space clicked before its release")
-            sway.input_do(("key", SPACE, "up"))
-            self.assertEqual(ended(process), 0)
-
-    def test_other_keys_do_nothing(self):
-        with Sway() as sway:
-            process, _ = start_main(sway)
-            sway.keys("-k", "Escape", "-k", "a", "-k", "Tab", "-k", "F4")
-            self.assertTrue(still_running(process))
-            sway.keys("-k", "space")
-            self.assertEqual(ended(process), 0)
-
-    def test_closing_through_the_frame(self):
-        cases = [
-            ("the compositor's close (xdg_toplevel.close)",
-             lambda sway: sway.swaymsg("[app_id=%s] kill" % APP_ID)),
-            ("Alt+F4", lambda sway: sway.keys("-M", "alt", "-k", "F4", "-m", "alt")),
-        ]
-        for name, close in cases:
-            with self.subTest(name), Sway() as sway:
-                process, _ = start_main(sway)
-                close(sway)
-                self.assertEqual(ended(process), 0)
-                self.assertEqual(process.stderr.read(), b"")
-
-
 def box_painted(sway, view, dpi):
     """The box's picture once its text shows."""
     picture = sway.capture(view)
@@ -288,57 +367,6 @@ class ErrorMessageBox(unittest.TestCase):
                 self.assertTrue(still_running(process), "the box did not wait")
                 sway.keys("-k", "Return")
                 self.assertEqual(ended(process), 1)
-
-    def test_ways_to_close_it(self):
-        cases = [
-            ("Enter", lambda sway, view: sway.keys("-k", "Return")),
-            ("Space", lambda sway, view: sway.keys("-k", "space")),
-            ("Escape", lambda sway, view: sway.keys("-k", "Escape")),
-            ("the compositor's close", lambda sway, view: sway.swaymsg("[title=VARELO] kill")),
-            ("click on OK", None),
-        ]
-        for name, close in cases:
-            with self.subTest(name), Sway() as sway:
-                process = sway.start(ERRORBOX)
-                view = sway.find_view("VARELO", process)
-                wait_until(lambda: sway.focused(view) and box_painted(sway, view, 96),
-                           START_TIMEOUT, "the box to take the focus")
-                if close is None:
-                    x, y, width, height = sway.content(sway.view(view))
-                    # The one button, centred at the bottom.
-                    sway.input_do(("move", x + width // 2,
-                                   y + height - pixels(12 * 15 + 13 * 15, 96)),
-                                  "press", "release")
-                else:
-                    close(sway, view)
-                self.assertEqual(ended(process), 1, name)
-
-
-class FirstActivationAfterABox(unittest.TestCase):
-    """Step 51 fails once: its box is up when the window would first be activated; closed,
-    the window is active again, and that activation shows the notes."""
-
-    def test_the_notes_appear_when_the_box_goes(self):
-        with Sway() as sway:
-            process = sway.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
-            box = sway.find_view("VARELO", process)
-            window = sway.find_view(MAIN_TITLE, process)
-            wait_until(lambda: sway.focused(box), START_TIMEOUT, "the box to take the focus")
-            wait_until(lambda: focus_mark(sway.capture(window)) == 0, START_TIMEOUT,
-                       "the focus mark to go while the box is up")
-            sway.keys("-k", "Return")
-            wait_until(lambda: sway.focused(window), START_TIMEOUT, "the window to be active")
-
-            def notes_and_focus_mark():
-                picture = sway.capture(window)
-                whole = len(window_look.notes_lines(picture, 96)) == 8
-                return picture if whole and focus_mark(picture) > 20 else None
-            wait_until(notes_and_focus_mark, START_TIMEOUT,
-                       "the eight lines of notes and the focus mark")
-            self.assertTrue(still_running(process), "the program ended after the box")
-            sway.keys("-k", "Return")
-            self.assertEqual(ended(process), 0)
-
 
 class BusyPointer(unittest.TestCase):
     """The program's busy pointer is the cursor theme's watch over the main window while the
@@ -379,26 +407,6 @@ class BusyPointer(unittest.TestCase):
             wait_until(lambda: sway.focused(window), START_TIMEOUT, "the window's focus")
             sway.keys("-k", "Return")
             self.assertEqual(ended(process), 0)
-
-
-class UnhandledErrorReport(unittest.TestCase):
-    """The report of an error that no handler takes: a toplevel of its own with the stop
-    sign; closed, the program ends with status 2."""
-
-    def test_stop_sign_and_the_end(self):
-        with Sway() as sway:
-            process = sway.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"})
-            view = sway.find_view("Pravelon", process)
-            picture = wait_until(lambda: box_painted(sway, view, 96), START_TIMEOUT,
-                                 "the box to be painted")
-            sign = (0, 0, 3 * 32, picture.height)
-            colours = [c for _, _, c in picture.region(sign)]
-            red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
-            yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
-            self.assertGreater(red, 100, "the stop sign's red")
-            self.assertEqual(yellow, 0, "the exclamation sign's yellow")
-            sway.keys("-k", "Return")
-            self.assertEqual(ended(process), 2)
 
 
 class EndsOfTheConnection(unittest.TestCase):
@@ -641,47 +649,56 @@ class DesktopSettings(unittest.TestCase):
             self.assertEqual(ended(process), 0)
 
 
+class OnGnomeAndKde(unittest.TestCase):
+    """The window on the compositors most desktops run, each nested in an Xvfb of its own:
+    GNOME's mutter (libdecor frames the window) and KDE's kwin at a fractional scale (1.5,
+    through the fractional-scale protocol: the buffer at 144 DPI) and at 1. The window shows
+    with its notes, and the button by pointer and by keyboard and the compositor's close
+    (Alt+F4) each end the program with status 0."""
+
+    COMPOSITORS = [("mutter", lambda: Mutter()), ("kwin at 1.5", lambda: Kwin(scale=1.5)),
+                   ("kwin at 1", lambda: Kwin(scale=1))]
+    WAYS_TO_END = [
+        ("click on the button", lambda nested, view, dpi: nested.xdotool(
+            "mousemove", *map(str, nested.point(view, button_centre(dpi))), "click", "1")),
+        ("Return", lambda nested, view, dpi: nested.xdotool("key", "Return")),
+        ("the compositor's close (Alt+F4)",
+         lambda nested, view, dpi: nested.xdotool("key", "alt+F4")),
+    ]
+
+    def test_shown_with_the_notes_and_ended(self):
+        for name, compositor in self.COMPOSITORS:
+            for way, end in self.WAYS_TO_END:
+                with self.subTest(name, way=way), compositor() as nested:
+                    dpi = round(96 * nested.scale)
+                    process = nested.start(PROGRAM)
+                    view = nested.find_view(MAIN_TITLE, process)
+                    try:
+                        wait_until(lambda: window_look.notes_shown(nested.capture(view), dpi),
+                                   START_TIMEOUT, "the notes")
+                    finally:
+                        saved = nested.save(view, "pravelon-%s-%d" % (nested.name, dpi))
+                    self.assertEqual(len(window_look.notes_lines(nested.capture(view), dpi)), 8,
+                                     saved)
+                    self.assertTrue(still_running(process))
+                    end(nested, view, dpi)
+                    self.assertEqual(ended(process), 0, way)
+                    self.assertEqual(process.stderr.read(), b"")
+
+
 class ScreenReader(unittest.TestCase):
     """What a screen reader finds of the Wayland window, through the same AT-SPI bridge as on
     X: on a session bus of the test's own (dbus-run-session), with at-spi2-core's bus launcher
     and pyatspi as the reader. Wayland tells no client where its window is: the extents are
     the window's own coordinates."""
 
-    def read(self, sway, application, *steps):
-        result = subprocess.run([SYSTEM_PYTHON, READER, application] + list(steps),
-                                env=sway.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=240)
-        said = [json.loads(line) for line in result.stdout.decode().splitlines()
-                if line.startswith("{")]
-        errors = [s["error"] for s in said if "error" in s]
-        if result.returncode != 0 or errors:
-            raise AssertionError("the reader failed (status %d): %s\n%s" % (
-                result.returncode, errors, result.stderr.decode(errors="replace")))
-        return said
-
     def test_the_tree_and_click(self):
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            self.fail("no session bus: the test runs under dbus-run-session")
-        for tool in (LAUNCHER, SYSTEM_PYTHON):
-            if not tool or not os.path.exists(tool):
-                self.fail("%s is missing (scripts/linux-packages.txt)" % tool)
         sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
         import accessibility_test  # noqa: E402 (the X tests' check of the tree)
         with Sway() as sway:
-            launcher = sway.launch("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"],
-                                   sway.env)
-
-            def bus_there():
-                if launcher.poll() is not None:
-                    raise AssertionError("at-spi-bus-launcher ended with status %d: %s" % (
-                        launcher.returncode, sway.output(launcher.log)))
-                answer = sway.run(["dbus-send", "--session", "--print-reply",
-                                   "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                   "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"])
-                return b"boolean true" in answer
-            wait_until(bus_there, START_TIMEOUT, "the accessibility bus on the session bus")
+            sway.start_accessibility_bus()
             process, _ = start_main(sway)
-            said = self.read(sway, "pravelon", "tree", "click")
+            said = sway.read("pravelon", "tree", "click")
             self.assertEqual(ended(process), 0, "the status after \"click\"")
         accessibility_test.WithAScreenReader.check_tree(self, next(s["tree"] for s in said
                                                                    if "tree" in s))
@@ -697,7 +714,7 @@ class ScreenReader(unittest.TestCase):
             process, _ = start_main(sway)
             wait_until(lambda: registry_running(sway.env), START_TIMEOUT,
                        "the accessibility bus the program asked for")
-            said = self.read(sway, "pravelon", "tree", "click")
+            said = sway.read("pravelon", "tree", "click")
             self.assertEqual(ended(process), 0, "the status after \"click\"")
         self.assertTrue(any("tree" in s for s in said), said)
 

@@ -18,9 +18,10 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
+import window_cases  # noqa: E402
 import window_test  # noqa: E402
-from accessibility import (BUTTON_NODE, NOTE_LINES, NOTES_NODE, TREE, expected_name,  # noqa: E402
-                           print_tree, arguments_of_the_tests)
+from accessibility import (BUTTON_NODE, NOTE_LINES, NOTES_NODE, TREE, ReaderAlongside,  # noqa: E402
+                           expected_name, print_tree, arguments_of_the_tests)
 from main_window import MAIN_TITLE_PATTERN  # noqa: E402
 from screen import pixel_rect, wait_until  # noqa: E402
 
@@ -48,6 +49,9 @@ class BusDisplay(window_test.VirtualDisplay):
         # The launcher's socket and the registry's files in the display's scratch folder.
         env["XDG_RUNTIME_DIR"] = self.scratch
         return env
+
+    def start_accessibility_bus(self):
+        self.start_launcher()
 
     def start_launcher(self):
         log = self.log_file("at-spi-bus-launcher")
@@ -94,6 +98,25 @@ class BusDisplay(window_test.VirtualDisplay):
             raise AssertionError("the reader failed (status %d): %s\n%s" % (
                 result.returncode, errors, result.stderr.decode(errors="replace")))
         return said
+
+
+    def reader(self, application, *steps):
+        """The reader run alongside the test (ReaderAlongside)."""
+        return ReaderAlongside([SYSTEM_PYTHON, READER, application] + list(steps), self.env,
+                               READER_TIMEOUT)
+
+
+class ScreenReaderDriver(window_test.XDriver):
+    session = BusDisplay
+
+
+class ScreenReaderBehaviour(window_cases.ScreenReaderCases, unittest.TestCase):
+    """The screen reader's window cases (tests/support/window_cases.py) on X."""
+
+    driver = ScreenReaderDriver
+
+    def setUp(self):
+        require_session_bus(self)
 
 
 def require_session_bus(test):

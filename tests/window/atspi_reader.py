@@ -16,6 +16,9 @@ Steps, in order:
     click-behind   run the main window's button's "click" while a box is up; print its states
     bad-input      call the program's objects with bad calls (python3-dbus); print the answers
     text           read the notes by lines, words and points: {"text": ...}
+    states         print the main window's button's states: {"button_states": [...]}
+    take-key       take the keys, as a screen reader's commands do: print {"taking_keys": true}
+                   once the registry offers them, then {"took": NAME} at the first key pressed
 Every event heard is printed as {"event": ...}. A step that cannot be done prints
 {"error": ...} and the reader ends with status 1.
 """
@@ -267,6 +270,24 @@ def button_node(app):
     fail("no button")
 
 
+def take_key():
+    """Takes every key the registry offers until one is pressed; says its name."""
+    took, released = [], []
+
+    def on_key(event):
+        (took if event.type == pyatspi.KEY_PRESSED_EVENT else released).append(
+            event.event_string)
+        return True  # taken: the window does not get it
+    kinds = (pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT)
+    pyatspi.Registry.registerKeystrokeListener(on_key, kind=kinds, synchronous=True,
+                                               preemptive=True)
+    say(taking_keys=True)
+    # The press and its release, before the keys are let go.
+    pump_until(lambda: took and released, "a key pressed and released")
+    pyatspi.Registry.deregisterKeystrokeListener(on_key, kind=kinds)
+    say(took=took[0])
+
+
 def a11y_address():
     import dbus
     session = dbus.SessionBus()
@@ -308,6 +329,11 @@ def main():
             bad_input(app)
         elif step == "text":
             read_text(app)
+        elif step == "states":
+            say(button_states=sorted(pyatspi.stateToString(s) for s in
+                                     find(app, "push button").getState().getStates()))
+        elif step == "take-key":
+            take_key()
         else:
             fail("no step " + step)
         say(done=step)

@@ -10,8 +10,6 @@ and a window closed while one of its boxes is up ends the program.
 import ctypes
 import os
 import re
-import signal
-import subprocess
 import sys
 import unittest
 
@@ -60,46 +58,7 @@ def design_dpi(width, height):
 
 
 class SettingsDisplay(window_test.VirtualDisplay):
-    """A virtual display, and the desktop's settings served on it by xsettingsd."""
-
-    xsettingsd = None
-
-    def serve_settings(self, settings):
-        """Starts xsettingsd with these settings ({name: value}) or, when it runs, makes it read
-        them again; returns once any client can read them."""
-        path = os.path.join(self.scratch, "xsettingsd.conf")
-        with open(path, "w", encoding="utf-8") as file:
-            for name, value in settings.items():
-                file.write("%s %s\n" % (name, '"%s"' % value if isinstance(value, str) else value))
-        if self.xsettingsd is None:
-            screen.require_tools(("xsettingsd", "dump_xsettings"), "scripts/linux-packages.txt")
-            log = self.log_file("xsettingsd")
-            self.xsettingsd = subprocess.Popen(["xsettingsd", "-c", path], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=log)
-            self.xsettingsd.log = log
-            self.processes.append(self.xsettingsd)
-        else:
-            self.xsettingsd.send_signal(signal.SIGHUP)
-        wait_until(lambda: self.alive(self.xsettingsd, "xsettingsd")
-                   and self.served() == settings, START_TIMEOUT, "xsettingsd to serve %s" % settings)
-
-    def served(self):
-        """The settings a client reads now ({name: value}); None while no one serves them."""
-        result = subprocess.run(["dump_xsettings"], env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, timeout=self.end_timeout)
-        if result.returncode != 0:
-            return None
-        settings = {}
-        for line in result.stdout.decode().splitlines():
-            name, _, value = line.partition(" ")
-            settings[name] = value[1:-1] if value.startswith('"') else int(value)
-        return settings
-
-    def stop_serving(self):
-        self.xsettingsd.terminate()
-        self.xsettingsd.wait(self.end_timeout)
-        self.xsettingsd = None
-        wait_until(lambda: self.served() is None, START_TIMEOUT, "xsettingsd's selection to go")
+    """A virtual display, its work area and its windows' frames."""
 
     def cardinals(self, window, name):
         """A CARDINAL property of a window (or of the root window) as a list, [] without it."""
@@ -331,7 +290,7 @@ class FollowsTheDesktopsSettings(unittest.TestCase):
 
             def painted():
                 picture = display.capture(box)
-                text = [c for _, _, c in picture.region(window_test.box_text_area(picture))]
+                text = [c for _, _, c in picture.region(window_test.box_text_area(picture, 96))]
                 return picture if WHITE in text and text.count(BLACK) > len(text) // 2 else None
 
             picture = wait_until(painted, START_TIMEOUT, "the box in white on black")

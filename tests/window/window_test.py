@@ -10,16 +10,18 @@ xwininfo, xprop and xwd screenshots, drives it with xdotool and checks how the p
 
 import functools
 import os
+import signal
 import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import screen  # noqa: E402
-from main_window import BUTTON, MAIN_TITLE, MAIN_TITLE_PATTERN  # noqa: E402
+from main_window import MAIN_TITLE, MAIN_TITLE_PATTERN, title_pattern  # noqa: E402
+import window_cases  # noqa: E402
 import window_look  # noqa: E402
-from window_look import button_centre, focus_mark  # noqa: E402
-from screen import pixel_rect, pixels, text_lines, wait_until  # noqa: E402
+from window_cases import box_sign_area, box_text_area  # noqa: E402
+from screen import text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
@@ -33,10 +35,17 @@ still_running = functools.partial(screen.still_running, seconds=0.7)
 
 
 class VirtualDisplay(screen.VirtualDisplay):
-    """Xvfb on a free display number, optionally with openbox, and the Linux programs on it."""
+    """Xvfb on a free display number, optionally with openbox (one that never activates a
+    window, if asked), the Linux programs on it, and the desktop's settings served on it by
+    xsettingsd. It is the X driver's session of the window cases (window_cases.Session)."""
 
     start_timeout = START_TIMEOUT
     end_timeout = END_TIMEOUT
+    xsettingsd = None
+
+    def __init__(self, *arguments, never_activates=False, **options):
+        super().__init__(*arguments, **options)
+        self.never_activates = never_activates
 
     def __enter__(self):
         screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
@@ -48,6 +57,128 @@ class VirtualDisplay(screen.VirtualDisplay):
         env.pop("PRAVELON_DPI", None)
         return env
 
+    def openbox_command(self):
+        command = super().openbox_command()
+        if not self.never_activates:
+            return command
+        # New windows are not given the focus, nor is a window under the pointer.
+        config = os.path.join(self.scratch, "openbox-rc.xml")
+        with open(config, "w") as file:
+            file.write('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">'
+                       "<focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>"
+                       "</openbox_config>\n")
+        return command + ["--config-file", config]
+
+    def start(self, program, extra_env=None):
+        """Starts a program ("main" and "errorbox" name the two under test) on the display."""
+        program = {"main": PROGRAM, "errorbox": ERRORBOX}.get(program, program)
+        return super().start(program, extra_env)
+
+    def window(self, title, process):
+        return self.find_window(title_pattern(title), process)
+
+    def pointer(self, window, point, *actions):
+        """Moves the pointer to a point of the window's client area, then presses ("down"),
+        releases ("up") or clicks its first button."""
+        words = {"down": "mousedown", "up": "mouseup", "click": "click"}
+        command = ["mousemove", "--window", window, str(point[0]), str(point[1])]
+        for action in actions:
+            command += [words[action], "1"]
+        self.xdotool(*command)
+
+    def key(self, *names):
+        self.xdotool("key", *names)
+
+    def key_down(self, name):
+        self.xdotool("keydown", name)
+
+    def key_up(self, name):
+        self.xdotool("keyup", name)
+
+    def wait_focus(self, window):
+        wait_until(lambda: focused_window(self) == window, self.start_timeout,
+                   "the window %s to take the focus" % window)
+
+    ended = staticmethod(lambda process: ended(process))
+    still_running = staticmethod(lambda process: still_running(process))
+
+    @staticmethod
+    def errors(process):
+        return process.stderr.read().decode(errors="replace")
+
+    def serve_settings(self, settings):
+        """Starts xsettingsd with these settings ({name: value}) or, when it runs, makes it read
+        them again; returns once any client can read them."""
+        path = os.path.join(self.scratch, "xsettingsd.conf")
+        with open(path, "w", encoding="utf-8") as file:
+            for name, value in settings.items():
+                file.write("%s %s\n" % (name, '"%s"' % value if isinstance(value, str) else value))
+        if self.xsettingsd is None:
+            screen.require_tools(("xsettingsd", "dump_xsettings"), "scripts/linux-packages.txt")
+            log = self.log_file("xsettingsd")
+            self.xsettingsd = subprocess.Popen(["xsettingsd", "-c", path], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=log)
+            self.xsettingsd.log = log
+            self.processes.append(self.xsettingsd)
+        else:
+            self.xsettingsd.send_signal(signal.SIGHUP)
+        wait_until(lambda: self.alive(self.xsettingsd, "xsettingsd")
+                   and self.served() == settings, START_TIMEOUT, "xsettingsd to serve %s" % settings)
+
+    def served(self):
+        """The settings a client reads now ({name: value}); None while no one serves them."""
+        result = subprocess.run(["dump_xsettings"], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, timeout=self.end_timeout)
+        if result.returncode != 0:
+            return None
+        settings = {}
+        for line in result.stdout.decode().splitlines():
+            name, _, value = line.partition(" ")
+            settings[name] = value[1:-1] if value.startswith('"') else int(value)
+        return settings
+
+    def stop_serving(self):
+        self.xsettingsd.terminate()
+        self.xsettingsd.wait(self.end_timeout)
+        self.xsettingsd = None
+        wait_until(lambda: self.served() is None, START_TIMEOUT, "xsettingsd's selection to go")
+
+
+class XDriver:
+    """The window cases on X: Xvfb, with openbox where a case needs a window manager."""
+
+    session = VirtualDisplay
+    CLICK_VARIANTS = [("without a window manager", {}),
+                      ("under openbox", {"window_manager": True})]
+    CLICK_KEYS = ("space", "Return", "KP_Enter")
+    FRAME_CLOSES = [
+        ("openbox's Alt+F4 (WM_DELETE_WINDOW)", {"window_manager": True},
+         lambda display, window: display.key("alt+F4")),
+        ("Alt+F4 without a window manager", {}, lambda display, window: display.key("alt+F4")),
+        ("the window destroyed", {"window_manager": True},
+         lambda display, window: display.xdotool("windowclose", window)),
+    ]
+    BOX_FRAME_CLOSES = [("the window manager's close", {"window_manager": True},
+                         lambda display, box: display.key("alt+F4"))]
+    BOX_VARIANTS = CLICK_VARIANTS
+    UNACTIVATED = [
+        ("no window manager", lambda: VirtualDisplay()),
+        ("a window manager that never activates",
+         lambda: VirtualDisplay(window_manager=True, never_activates=True)),
+    ]
+
+    @staticmethod
+    def start_in_high_contrast(display):
+        # The desktop's theme, through XSETTINGS.
+        display.serve_settings({"Net/ThemeName": "HighContrast"})
+        process = display.start("main")
+        return process, display.window(MAIN_TITLE, process)
+
+
+class WindowBehaviour(window_cases.WindowCases, unittest.TestCase):
+    """The window cases (tests/support/window_cases.py) on X."""
+
+    driver = XDriver
 
 def notes_shown(display, window, dpi):
     picture = display.capture(window)
@@ -150,73 +281,6 @@ def find_client(reference, picture):
     return None, None
 
 
-class MainWindowInput(unittest.TestCase):
-    """The button by mouse and keyboard, and the frame's close: each ends with status 0."""
-
-    def start(self, display):
-        process = display.start(PROGRAM)
-        window = display.find_window(MAIN_TITLE_PATTERN, process)
-        wait_until(lambda: notes_shown(display, window, 96), START_TIMEOUT, "the notes")
-        return process, window
-
-    def test_click_on_the_button(self):
-        for window_manager in (False, True):
-            with self.subTest(window_manager=window_manager), \
-                    VirtualDisplay(window_manager=window_manager) as display:
-                process, window = self.start(display)
-                x, y = button_centre()
-                display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
-                self.assertEqual(ended(process), 0)
-
-    def test_press_on_the_button_released_elsewhere_does_nothing(self):
-        with VirtualDisplay() as display:
-            process, window = self.start(display)
-            # Held, the button looks pressed (its face moves); let go, it looks as before.
-            face = pixel_rect(BUTTON, 96)
-            before = list(display.capture(window).region(face))
-            looks = lambda: list(display.capture(window).region(face))
-            x, y = button_centre()
-            display.xdotool("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
-            wait_until(lambda: looks() != before, START_TIMEOUT, "the pressed look")
-            display.xdotool("mousemove", "--window", window, "20", str(y), "mouseup", "1")
-            wait_until(lambda: looks() == before, START_TIMEOUT, "the look from before the press")
-            self.assertTrue(still_running(process), "a release outside the button clicked it")
-            display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
-            self.assertEqual(ended(process), 0)
-
-    def test_keys(self):
-        for key in ("space", "Return", "KP_Enter"):
-            with self.subTest(key=key), VirtualDisplay(window_manager=True) as display:
-                process, window = self.start(display)
-                display.xdotool("keydown", key)
-                if key == "space":
-                    # Space clicks when it is let go, as a push button does.
-                    self.assertTrue(still_running(process), "space clicked before its release")
-                display.xdotool("keyup", key)
-                self.assertEqual(ended(process), 0)
-
-    def test_other_keys_do_nothing(self):
-        with VirtualDisplay() as display:
-            process, window = self.start(display)
-            display.xdotool("key", "Escape", "a", "Tab", "F4")
-            self.assertTrue(still_running(process))
-            display.xdotool("key", "space")
-            self.assertEqual(ended(process), 0)
-
-    def test_closing_through_the_frame(self):
-        cases = [
-            ("openbox's Alt+F4 (WM_DELETE_WINDOW)", True, ["key", "alt+F4"]),
-            ("Alt+F4 without a window manager", False, ["key", "alt+F4"]),
-            ("the window destroyed", True, ["windowclose", "%WINDOW%"]),
-        ]
-        for name, window_manager, command in cases:
-            with self.subTest(name), VirtualDisplay(window_manager=window_manager) as display:
-                process, window = self.start(display)
-                display.xdotool(*[window if part == "%WINDOW%" else part for part in command])
-                self.assertEqual(ended(process), 0)
-                self.assertEqual(process.stderr.read(), b"")
-
-
 class WithoutDisplay(unittest.TestCase):
     def test_one_line_on_standard_error_and_a_failure_status(self):
         # A number no test draws for its own server, so that no server can be there.
@@ -247,15 +311,6 @@ class WithoutDisplay(unittest.TestCase):
         self.assertIn("VARELO", text)
         self.assertIn("ERRORE 52/0", text)
         self.assertIn("CHIAMARE L'ASSISTENZA", text)
-
-
-def box_text_area(picture, dpi=96):
-    """Where a message box's text is: right of its sign, above its button and margins."""
-    return (picture.width // 8, 0, picture.width, picture.height - window_look.scaled(50, dpi))
-
-
-def box_sign_area(picture, dpi=96):
-    return (0, 0, picture.width // 8, picture.height - window_look.scaled(50, dpi))
 
 
 def box_painted(display, window, dpi=96):
@@ -311,90 +366,8 @@ class ErrorMessageBox(unittest.TestCase):
                 display.xdotool("key", "Return")
                 self.assertEqual(ended(process), 1)
 
-    def test_ways_to_close_it(self):
-        cases = [
-            ("Enter", False, ["key", "Return"]),
-            ("Space", False, ["key", "space"]),
-            ("Escape", True, ["key", "Escape"]),
-            ("click on OK", True, ["click"]),
-            ("the window manager's close", True, ["key", "alt+F4"]),
-        ]
-        for name, window_manager, command in cases:
-            with self.subTest(name), VirtualDisplay(window_manager=window_manager) as display:
-                process, window = self.start(display)
-                if command == ["click"]:
-                    _, _, width, height = display.geometry(window)
-                    # The one button, centred at the bottom.
-                    display.xdotool("mousemove", "--window", window, str(width // 2),
-                                    str(height - pixels(12 * 15 + 13 * 15, 96)), "click", "1")
-                else:
-                    wait_until(lambda: display.run(["xdotool", "getwindowfocus"]).strip()
-                               == window, START_TIMEOUT, "the box to take the focus")
-                    display.xdotool(*command)
-                self.assertEqual(ended(process), 1, name)
-
-
 def focused_window(display):
     return display.run(["xdotool", "getwindowfocus"], check=False).strip()
-
-
-def start_with_the_box_focused(display):
-    """The start-up whose step 51 fails once, returned once the error routine's box holds the
-    focus over the shown window: the program's process and the window."""
-    process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
-    box = display.find_window("^VARELO$", process)
-    window = display.find_window(MAIN_TITLE_PATTERN, process)
-    wait_until(lambda: focused_window(display) == box, START_TIMEOUT, "the box to take the focus")
-    return process, window
-
-
-class FirstActivationAfterABox(unittest.TestCase):
-    """Step 51, just after the window is shown, fails once with an error that the error routine
-    reports and repeats: its box holds the focus when the window would first be activated.
-    Closed, it gives the focus back to the window, which is an activation: the notes appear."""
-
-    def test_the_notes_appear_when_the_box_gives_the_focus_back(self):
-        for window_manager in (False, True):
-            with self.subTest(window_manager=window_manager), \
-                    VirtualDisplay(window_manager=window_manager) as display:
-                process, window = start_with_the_box_focused(display)
-                # The window has lost the focus to the box: no focus mark on its button.
-                wait_until(lambda: focus_mark(display.capture(window)) == 0, START_TIMEOUT,
-                           "the focus mark to go while the box is up")
-                display.xdotool("key", "Return")
-                wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
-                           "the window to get the focus back")
-
-                def notes_and_focus_mark():
-                    picture = notes_shown(display, window, 96)
-                    whole = picture and len(window_look.notes_lines(picture, 96)) == 8
-                    return picture if whole and focus_mark(picture) > 20 else None
-
-                wait_until(notes_and_focus_mark, START_TIMEOUT,
-                           "the eight lines of notes and the focus mark")
-                display.save(window, "pravelon-after-the-box-wm%d" % window_manager)
-                # Start-up went on: the window stays, and its button ends the program.
-                self.assertTrue(still_running(process), "the program ended after the box")
-                display.xdotool("key", "Return")
-                self.assertEqual(ended(process), 0)
-
-
-    def test_enter_held_down_answers_the_box_and_its_repeats_click_nothing(self):
-        # The key is still down as the window gets the focus back: its auto-repeat is no new
-        # press, and the window's button does not end the program.
-        for window_manager in (False, True):
-            with self.subTest(window_manager=window_manager), \
-                    VirtualDisplay(window_manager=window_manager) as display:
-                process, window = start_with_the_box_focused(display)
-                display.xdotool("keydown", "Return")
-                wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
-                           "the window to get the focus back")
-                wait_until(lambda: notes_shown(display, window, 96), START_TIMEOUT, "the notes")
-                self.assertTrue(still_running(process), "the held key clicked the window's button")
-                display.xdotool("keyup", "Return")
-                self.assertTrue(still_running(process), "the key's release clicked the button")
-                display.xdotool("key", "Return")
-                self.assertEqual(ended(process), 0)
 
 
 NO_FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "no_fonts.conf")
@@ -423,40 +396,6 @@ class WithoutFonts(unittest.TestCase):
                 for part in parts:
                     self.assertIn(part, text)
                 self.assertEqual(process.stdout.read(), b"")
-
-
-class UnhandledErrorReport(unittest.TestCase):
-    """The report of an error that no handler takes: a box of its own with the stop sign."""
-
-    def test_stop_sign_and_the_end(self):
-        with VirtualDisplay() as display:
-            process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "errore_non_gestito"})
-            window = display.find_window("^Pravelon$", process)
-
-            picture = wait_until(lambda: box_painted(display, window), START_TIMEOUT,
-                                 "the box to be painted")
-            saved = display.save(window, "pravelon-report")
-            # The sign at the left: red, with a white cross, and nothing of the exclamation's
-            # yellow.
-            colours = [c for _, _, c in picture.region(box_sign_area(picture))]
-            red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
-            white = sum(1 for c in colours if c == (255, 255, 255))
-            yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
-            self.assertGreater(red, 100, saved)
-            self.assertGreater(white, 20, saved)
-            self.assertEqual(yellow, 0, saved)
-            # Two lines of text with the report's empty line between them.
-            lines = text_lines(picture.dark_rows(box_text_area(picture)))
-            self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
-            height = lines[0][1] - lines[0][0] + 1
-            self.assertGreater(lines[1][0] - lines[0][1], height,
-                               "%s (picture: %s)" % (lines, saved))
-
-            self.assertTrue(still_running(process), "the box did not wait")
-            wait_until(lambda: focused_window(display) == window, START_TIMEOUT,
-                       "the box to take the focus")
-            display.xdotool("key", "Return")
-            self.assertEqual(ended(process), 2)
 
 
 def main():
