@@ -59,7 +59,7 @@ class BoxOverItsWindowOnGnome(unittest.TestCase):
                     pictures_folder(), "pravelon-gnome-%d-box.png" % scale))
                 self.assertEqual(box["type"], MODAL_DIALOG, "%s (%s)" % (box, saved))
                 self.assertEqual(box["parent"], MAIN_TITLE, saved)
-                (bx, by), (wx, wy) = centre(box["frame"]), centre(window["frame"])
+                bx, wx = centre(box["frame"])[0], centre(window["frame"])[0]
                 # Over the window: its centre on the window's, within a pixel or two.
                 self.assertLessEqual(abs(bx - wx), 2, "%s over %s (%s)" % (box, window, saved))
                 x, y, width, height = window["frame"]

@@ -554,7 +554,7 @@ class Portal:
 def painted_in(sway, view, text, background, dpi=96):
     """The window's picture once its surface is of `background` with `text` in its notes."""
     picture = sway.capture(sway.view(view))
-    notes = screen.inset(pixel_rect(window_look.NOTES, dpi), 3)
+    notes = screen.inset(screen.pixel_rect(window_look.NOTES, dpi), 3)
     shown = picture.at(2, picture.height - 2) == background and \
         text in {colour for _, _, colour in picture.region(notes)}
     return picture if shown else None
