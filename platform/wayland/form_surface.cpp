@@ -22,14 +22,6 @@ void measureText(FreeTypeFonts& fonts, const std::function<void(Canvas&)>& work)
 
 namespace {
 
-std::unique_ptr<FormRenderer> makeRenderer(const FormDescription& form, int dpi,
-                                           PictureCache& pictures,
-                                           const std::optional<Palette>& highContrast) {
-    return std::make_unique<FormRenderer>(
-        form, dpi, [&pictures](ImageId id, int w, int h) { return pictures.get(id, w, h); },
-        highContrast);
-}
-
 // The windows' numbers for the screen-reader bridge: Wayland gives a client none of its own.
 Window nextSpokenId() {
     static Window last = 0;
@@ -47,20 +39,26 @@ int rounded(int pixels, int scale) {
 FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
                          FreeTypeFonts& fonts, linux_backend::AtspiBridge& accessibility,
                          const FormDescription& form, int dpi, int scale,
-                         const FormSurfaceSettings& settings, FormSurfaceEvents events)
-    : wayland_(connection), seat_(seat), fonts_(fonts), accessibility_(accessibility),
-      spokenId_(nextSpokenId()), form_(form), pictures_(pictures),
-      renderer_(makeRenderer(form, dpi, pictures, connection.highContrast)),
-      scale_(std::max(1, scale)), width_(rounded(std::max(1, renderer_->clientWidth()), scale_)),
-      height_(rounded(std::max(1, renderer_->clientHeight()), scale_)),
-      escapeClicks_(settings.escapeClicks), button_(renderer_->find(form.clickControl)),
-      events_(std::move(events)), title_(settings.title), parent_(settings.parent) {
-    state_.buttonFocused = false;
+                         const FormSurfaceSettings& settings, WindowCore::Owner& owner)
+    : wayland_(connection), seat_(seat), fonts_(fonts), pictures_(pictures),
+      core_(
+          form,
+          [&pictures](ImageId id, int width, int height) {
+              return pictures.get(id, width, height);
+          },
+          dpi, connection.highContrast, settings.behaviour, owner),
+      scale_(std::max(1, scale)),
+      width_(rounded(std::max(1, core_.renderer().clientWidth()), scale_)),
+      height_(rounded(std::max(1, core_.renderer().clientHeight()), scale_)),
+      title_(settings.title), parent_(settings.parent),
+      busyPointerShows_(settings.busyPointerShows) {
     // The first picture is painted before the window is asked for, so that it shows at once.
-    buffers_.push_back(Painted{ShmBuffer::make(wayland_.shm, width_, height_), nullptr, {}, false});
-    if (!buffers_.back().buffer) {
+    if (freeBuffer(core_.state()) == nullptr) {
         raiseError(error_number::OutOfMemory);
     }
+    spoken_ =
+        std::make_unique<linux_backend::AtspiWindowLink>(accessibility, nextSpokenId(), core_);
+    core_.attach(*this, *spoken_);
     redraw();
 
     surface_ = wl_compositor_create_surface(wayland_.compositor);
@@ -79,22 +77,14 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
     } else {
         wl_surface_set_buffer_scale(surface_, scale_);
     }
-    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, !escapeClicks_);
-
-    // A screen reader's "click" is the button's, while the window takes input.
-    accessibility_.addWindow(spokenId_, form_, [this] {
-        if (!inputHeld_ && events_.input) {
-            events_.input(ButtonInput::Click);
-        }
-    });
-    accessibility_.update(spokenId_, *renderer_, state_);
+    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, busyPointerShows_);
 }
 
 FormSurface::~FormSurface() {
     if (firstFrame_ != nullptr) {
         wl_callback_destroy(firstFrame_);
     }
-    accessibility_.removeWindow(spokenId_);
+    spoken_.reset();
     seat_.remove(surface_);
     if (fractional_ != nullptr) {
         wp_fractional_scale_v1_destroy(fractional_);
@@ -113,15 +103,13 @@ void FormSurface::show(Shell& shell) {
     ToplevelEvents shellEvents;
     shellEvents.configured = [this] { commit(); };
     shellEvents.activeChanged = [this](bool active) {
-        if (events_.activeChanged) {
-            events_.activeChanged(active);
+        if (active) {
+            core_.focusGained();
+        } else {
+            core_.focusLost();
         }
     };
-    shellEvents.closeRequested = [this] {
-        if (events_.closeRequested) {
-            events_.closeRequested();
-        }
-    };
+    shellEvents.closeRequested = [this] { core_.closeRequested(); };
     toplevel_ = shell.make(surface_, ToplevelSettings{title_, logicalWidth(), logicalHeight()},
                            std::move(shellEvents));
     if (parent_ != nullptr) {
@@ -176,22 +164,24 @@ int FormSurface::logicalHeight() const {
 }
 
 void FormSurface::rescale(int dpi, int scale) {
-    renderer_ = makeRenderer(form_, dpi, pictures_, wayland_.highContrast);
+    auto renderer = core_.layOut(dpi, wayland_.highContrast);
     scale_ = std::max(1, scale);
-    width_ = rounded(std::max(1, renderer_->clientWidth()), scale_);
-    height_ = rounded(std::max(1, renderer_->clientHeight()), scale_);
+    width_ = rounded(std::max(1, renderer->clientWidth()), scale_);
+    height_ = rounded(std::max(1, renderer->clientHeight()), scale_);
     wl_surface_set_buffer_scale(surface_, scale_);
     resizeBuffers();
+    core_.adopt(std::move(renderer));
 }
 
 void FormSurface::rescaleFractional(int dpi, int scale120) {
-    renderer_ = makeRenderer(form_, dpi, pictures_, wayland_.highContrast);
+    auto renderer = core_.layOut(dpi, wayland_.highContrast);
     scale120_ = scale120;
     // Drawn through the viewport, the buffer is the client area exactly.
-    width_ = std::max(1, renderer_->clientWidth());
-    height_ = std::max(1, renderer_->clientHeight());
+    width_ = std::max(1, renderer->clientWidth());
+    height_ = std::max(1, renderer->clientHeight());
     wp_viewport_set_destination(viewport_, logicalWidth(), logicalHeight());
     resizeBuffers();
+    core_.adopt(std::move(renderer));
 }
 
 void FormSurface::desktopChanged() {
@@ -202,60 +192,79 @@ void FormSurface::desktopChanged() {
     }
 }
 
+void FormSurface::onFirstFrame(void* data, wl_callback* callback, std::uint32_t) {
+    auto* self = static_cast<FormSurface*>(data);
+    wl_callback_destroy(callback);
+    self->firstFrame_ = nullptr;
+    self->presented_ = true;
+}
+
 void FormSurface::resizeBuffers() {
     // The pictures of the old size go; the surface keeps the one it has until the new one is
-    // attached (the compositor may still read it).
-    std::deque<Painted> old;
-    old.swap(buffers_);
+    // attached.
+    buffers_.clear();
     current_ = nullptr;
     attached_ = nullptr;
-    auto buffer = ShmBuffer::make(wayland_.shm, width_, height_);
-    if (!buffer) {
-        return; // the old picture stays: memory for the new one is not there
-    }
-    buffers_.push_back(Painted{std::move(buffer), nullptr, {}, false});
-    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, !escapeClicks_);
+    owed_ = false;
+    seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, busyPointerShows_);
     if (toplevel_) {
         toplevel_->resize(logicalWidth(), logicalHeight());
     }
-    redraw();
-    accessibility_.update(spokenId_, *renderer_, state_);
+    // The core adopts the new layout next, and paints it.
 }
 
-void FormSurface::redraw() {
-    if (current_ != nullptr && current_->valid && current_->state == state_) {
+FormSurface::Painted* FormSurface::freeBuffer(const RenderState& state) {
+    Painted* free = nullptr;
+    for (const auto& painted : buffers_) {
+        if (!painted->buffer->busy() && (free == nullptr || painted->state == state)) {
+            free = painted.get();
+        }
+    }
+    if (free != nullptr || buffers_.size() >= MostBuffers) {
+        return free;
+    }
+    auto buffer = ShmBuffer::make(wayland_.shm, width_, height_);
+    if (!buffer) {
+        return nullptr;
+    }
+    buffer->whenReleased([this] { released(); });
+    auto canvas =
+        std::make_unique<PixmanCanvas>(buffer->pixels(), buffer->width(), buffer->height(),
+                                       buffer->stride(), PixelFormat::Xrgb8888, fonts_);
+    buffers_.push_back(
+        std::make_unique<Painted>(Painted{std::move(buffer), std::move(canvas), {}}));
+    return buffers_.back().get();
+}
+
+void FormSurface::released() {
+    if (owed_) {
+        owed_ = false;
+        core_.redraw();
+    }
+}
+
+void FormSurface::present(const FormRenderer& renderer, const RenderState& state) {
+    if (current_ != nullptr && current_->state == state) {
         return;
     }
-    Painted* target = nullptr;
-    for (Painted& painted : buffers_) {
-        if (!painted.buffer->busy()) {
-            target = &painted;
-            break;
-        }
-    }
+    Painted* target = freeBuffer(state);
     if (target == nullptr) {
-        auto buffer = ShmBuffer::make(wayland_.shm, width_, height_);
-        if (!buffer) {
-            return; // the picture that shows stays until memory is there
-        }
-        buffers_.push_back(Painted{std::move(buffer), nullptr, {}, false});
-        target = &buffers_.back();
+        // The picture that shows stays until the compositor lets go of a buffer (or memory for
+        // one is there): the latest state is painted then.
+        owed_ = true;
+        return;
     }
-    if (!target->canvas) {
-        target->canvas = std::make_unique<PixmanCanvas>(
-            target->buffer->pixels(), target->buffer->width(), target->buffer->height(),
-            target->buffer->stride(), PixelFormat::Xrgb8888, fonts_);
-    }
-    if (!target->valid || target->state != state_) {
-        if (renderer_->clientWidth() < width_ || renderer_->clientHeight() < height_) {
+    if (target->state != state) {
+        if (renderer.clientWidth() < width_ || renderer.clientHeight() < height_) {
             target->canvas->setClip(PixelRect{0, 0, width_, height_});
-            target->canvas->fillRect(PixelRect{0, 0, width_, height_}, form_.background);
+            target->canvas->fillRect(PixelRect{0, 0, width_, height_},
+                                     renderer.colours().window(core_.form()));
         }
-        renderer_->paint(*target->canvas, state_);
-        target->state = state_;
-        target->valid = true;
+        renderer.paint(*target->canvas, state);
+        target->state = state;
         if (target == attached_) {
-            // The compositor let go of it early (mutter does): attached and damaged again.
+            // Painted again after the compositor released it: the surface is given it anew,
+            // its damage with it, or the compositor keeps showing what it read before.
             attached_ = nullptr;
         }
     }
@@ -284,114 +293,53 @@ void FormSurface::commit() {
     wl_surface_commit(surface_);
     if (!shown_) {
         shown_ = true;
-        accessibility_.start(); // after the first paint
-    }
-}
-
-void FormSurface::onFirstFrame(void* data, wl_callback* callback, std::uint32_t) {
-    auto* self = static_cast<FormSurface*>(data);
-    wl_callback_destroy(callback);
-    self->firstFrame_ = nullptr;
-    self->presented_ = true;
-}
-
-void FormSurface::showFocus(bool focused, bool paintLater) {
-    if (!focused) {
-        handle(ButtonEvent::focusLost());
-    }
-    state_.buttonFocused = focused;
-    if (!paintLater) {
-        redraw();
-    }
-    if (focused) {
-        accessibility_.focused(spokenId_);
-    } else {
-        accessibility_.deactivated(spokenId_);
-    }
-}
-
-bool FormSurface::setCaption(TextView control, const Text& caption) {
-    const int position = renderer_->find(control);
-    if (position < 0) {
-        return false;
-    }
-    state_.captions[position] = caption;
-    redraw();
-    accessibility_.update(spokenId_, *renderer_, state_);
-    return true;
-}
-
-void FormSurface::releaseHolds() {
-    handle(ButtonEvent::focusLost());
-}
-
-void FormSurface::handle(const ButtonEvent& event) {
-    const ButtonOutcome outcome = button_.handle(*renderer_, event);
-    state_.buttonPressed = outcome.pressed;
-    redraw();
-    if (outcome.clicked && events_.input) {
-        events_.input(ButtonInput::Click);
+        spoken_->start(); // after the first paint
+        core_.shown();
     }
 }
 
 namespace {
 
-ButtonKey buttonKey(std::uint32_t symbol, bool escapeClicks) {
+WindowKey windowKey(std::uint32_t symbol) {
     switch (symbol) {
     case XKB_KEY_space:
-        return ButtonKey::Space;
+        return WindowKey::Space;
     case XKB_KEY_Return:
     case XKB_KEY_KP_Enter:
-        return ButtonKey::Enter;
+        return WindowKey::Enter;
     case XKB_KEY_Escape:
-        // The box's one button is its default and its cancel button alike.
-        return escapeClicks ? ButtonKey::Enter : ButtonKey::Other;
+        return WindowKey::Escape;
+    case XKB_KEY_F4:
+        return WindowKey::F4;
     default:
-        return ButtonKey::Other;
+        return WindowKey::Other;
     }
 }
 
 } // namespace
 
 void FormSurface::pointerPressed(int x, int y) {
-    if (!inputHeld_) {
-        handle(ButtonEvent::pointerDown(x, y));
-    }
+    core_.pointer(ButtonEvent::pointerDown(x, y));
 }
 
 void FormSurface::pointerMoved(int x, int y) {
-    if (!inputHeld_) {
-        handle(ButtonEvent::pointerMove(x, y));
-    }
+    core_.pointer(ButtonEvent::pointerMove(x, y));
 }
 
 void FormSurface::pointerReleased(int x, int y) {
-    if (!inputHeld_) {
-        handle(ButtonEvent::pointerUp(x, y));
-    }
+    core_.pointer(ButtonEvent::pointerUp(x, y));
 }
 
 void FormSurface::keyPressed(std::uint32_t symbol, bool alt) {
-    if (inputHeld_) {
-        return;
-    }
-    if (symbol == XKB_KEY_F4 && alt) {
-        if (events_.input) {
-            events_.input(ButtonInput::Close);
-        }
-        return;
-    }
-    handle(ButtonEvent::keyDown(buttonKey(symbol, escapeClicks_)));
+    core_.keyPressed(KeyInput{windowKey(symbol), alt, false});
 }
 
 void FormSurface::keyReleased(std::uint32_t symbol) {
-    if (!inputHeld_) {
-        handle(ButtonEvent::keyUp(buttonKey(symbol, escapeClicks_)));
-    }
+    core_.keyReleased(windowKey(symbol));
 }
 
 void FormSurface::keyboardLeft() {
-    releaseHolds();
+    core_.cancelPress();
 }
 
 } // namespace platform::wayland_backend

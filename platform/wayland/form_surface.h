@@ -1,22 +1,24 @@
-// One window of the program on Wayland: its surface, painted by the form renderer into shared
-// memory at the output's scale, its toplevel, and its button's input. The main window and the
-// box each own one.
+// One window of the program on Wayland: its surface and toplevel, which present what the window
+// core (platform/window/window_core.h) paints, into shared memory at the output's scale; the
+// seat's input and the toplevel's events are turned into the core's. The main window and the
+// box each own one, and are its core's Owner.
 #pragma once
 
-#include "platform/drawing/button_behaviour.h"
 #include "platform/drawing/canvas.h"
 #include "platform/drawing/picture_cache.h"
-#include "platform/drawing/renderer.h"
 #include "platform/form.h"
 #include "platform/linux/atspi_bridge.h"
+#include "platform/linux/atspi_window_link.h"
 #include "platform/wayland/freetype_fonts.h"
 #include "platform/wayland/seat.h"
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/toplevel.h"
+#include "platform/window/window_core.h"
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct wl_surface;
@@ -26,35 +28,31 @@ struct wp_viewport;
 
 namespace platform::wayland_backend {
 
-// What a window's input asks of its owner.
-enum class ButtonInput { Click, Close };
-
 struct FormSurfaceSettings {
     TextView title;
-    bool escapeClicks = false; // Escape clicks the button (the box)
+    WindowSettings behaviour; // Escape's close (the box), the first showing's activation
     Toplevel* parent = nullptr;
+    bool busyPointerShows = true; // the program's busy pointer shows over it (not the box)
 };
 
-struct FormSurfaceEvents {
-    std::function<void(ButtonInput)> input; // a click or Alt+F4, as it happens
-    std::function<void(bool active)> activeChanged;
-    std::function<void()> closeRequested;
-};
-
-class FormSurface final : public InputTarget {
+class FormSurface final : public InputTarget, private WindowSurface {
   public:
+    // At most this many pictures with the compositor at once: a picture owed while it holds
+    // them all waits for its release, so that a compositor that never lets go costs no memory.
+    static constexpr std::size_t MostBuffers = 3;
+
     // Made and painted, not yet shown. Raises run-time error 7 when the memory for its pixels
-    // cannot be had.
-    // Screen readers are told of it through `accessibility`.
+    // cannot be had. Screen readers are told of it through `accessibility`.
     FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
                 FreeTypeFonts& fonts, linux_backend::AtspiBridge& accessibility,
                 const FormDescription& form, int dpi, int scale,
-                const FormSurfaceSettings& settings, FormSurfaceEvents events);
+                const FormSurfaceSettings& settings, WindowCore::Owner& owner);
     ~FormSurface() override;
     FormSurface(const FormSurface&) = delete;
     FormSurface& operator=(const FormSurface&) = delete;
 
-    const FormDescription& form() const { return form_; }
+    const FormDescription& form() const { return core_.form(); }
+    WindowCore& core() { return core_; }
     // Gives the surface its toplevel: the compositor's first configure shows it.
     void show(Shell& shell);
     bool hasToplevel() const { return toplevel_ != nullptr; }
@@ -62,15 +60,12 @@ class FormSurface final : public InputTarget {
     bool shown() const { return shown_; }
     // The compositor has drawn the first picture: the window is on the screen, placed.
     bool presented() const { return presented_; }
+    // How many pictures the surface keeps now.
+    std::size_t buffers() const { return buffers_.size(); }
 
     // Paints the state if it changed and puts it on the surface (once the toplevel is
     // configured).
-    void redraw();
-    // The focus mark shown or gone; painted at once unless `paintLater` (the caller redraws).
-    void showFocus(bool focused, bool paintLater = false);
-    // False when the window has no such control.
-    bool setCaption(TextView control, const Text& caption);
-    void releaseHolds();
+    void redraw() { core_.redraw(); }
     // The window laid out again at that DPI, its buffers at that scale: it has moved to an
     // output of another scale.
     void rescale(int dpi, int scale);
@@ -80,8 +75,6 @@ class FormSurface final : public InputTarget {
     // The desktop's colours or text scaling changed (the connection has them): laid out and
     // painted again.
     void desktopChanged();
-    // While a box holds the input, the window's own input does nothing.
-    void holdInput(bool held) { inputHeld_ = held; }
 
     void pointerPressed(int x, int y) override;
     void pointerMoved(int x, int y) override;
@@ -91,8 +84,7 @@ class FormSurface final : public InputTarget {
     void keyboardLeft() override;
 
   private:
-    // The button's behaviour given one piece of input; its look drawn, its click told.
-    void handle(const ButtonEvent& event);
+    void present(const FormRenderer& renderer, const RenderState& state) override;
     // The surface entered or left an output: the largest scale of those it is on now.
     void outputsChanged();
     static void onEnter(void* data, wl_surface* surface, wl_output* output);
@@ -106,39 +98,38 @@ class FormSurface final : public InputTarget {
     int logicalHeight() const;
     void commit();
 
+    struct Painted {
+        std::unique_ptr<ShmBuffer> buffer;
+        std::unique_ptr<Canvas> canvas;
+        std::optional<RenderState> state; // what it holds; none before its first paint
+    };
+    // A buffer the compositor does not hold, the one that holds `state` first; a new one while
+    // fewer than MostBuffers are kept; null when none is free, or memory for one is not there.
+    Painted* freeBuffer(const RenderState& state);
+    void released();
+
     WaylandConnection& wayland_;
     Seat& seat_;
     FreeTypeFonts& fonts_;
-    linux_backend::AtspiBridge& accessibility_;
-    Window spokenId_; // the number screen readers know the window by
-    const FormDescription& form_;
     PictureCache& pictures_;
-    std::unique_ptr<FormRenderer> renderer_;
+    WindowCore core_;
+    std::unique_ptr<linux_backend::AtspiWindowLink> spoken_;
     int scale_;        // the buffer scale where the compositor offers no fractional one
     int scale120_ = 0; // the fractional scale in 120ths, 0 without one
     int width_;
     int height_;
-    bool escapeClicks_;
-    RenderState state_;
-    ButtonBehaviour button_;
-    FormSurfaceEvents events_;
     Text title_;
     Toplevel* parent_;
+    bool busyPointerShows_;
     wl_surface* surface_ = nullptr;
     std::unique_ptr<Toplevel> toplevel_;
-    struct Painted {
-        std::unique_ptr<ShmBuffer> buffer;
-        std::unique_ptr<Canvas> canvas;
-        RenderState state;
-        bool valid = false;
-    };
-    std::deque<Painted> buffers_; // where the surface's pictures are kept, stable in place
-    Painted* current_ = nullptr;  // the latest picture
-    Painted* attached_ = nullptr; // the picture the surface has
+    std::vector<std::unique_ptr<Painted>> buffers_; // at most MostBuffers
+    Painted* current_ = nullptr;                    // the latest picture
+    Painted* attached_ = nullptr; // the picture the surface was given, unchanged since
+    bool owed_ = false;           // a picture waits for a buffer the compositor releases
     bool shown_ = false;
     bool presented_ = false;
     wl_callback* firstFrame_ = nullptr;
-    bool inputHeld_ = false;
     std::vector<wl_output*> outputs_; // the outputs the surface is on
     wp_fractional_scale_v1* fractional_ = nullptr;
     wp_viewport* viewport_ = nullptr;

@@ -1,5 +1,6 @@
-// The program's main window on Wayland: its toplevel's events, one small handler each, and the
-// state they own (shown, active, held by a box, asked to close).
+// The program's main window on Wayland: a FormSurface (form_surface.h) and what it decides
+// there: its handlers run from the loop, never inside the compositor's events, and whether it
+// was asked to close.
 #pragma once
 
 #include "platform/form.h"
@@ -10,7 +11,7 @@
 
 namespace platform::wayland_backend {
 
-class MainWindow {
+class MainWindow : private WindowCore::Owner {
   public:
     // Made and painted, not yet shown; raises run-time error 7 when it cannot be made.
     MainWindow(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
@@ -26,26 +27,21 @@ class MainWindow {
     bool setCaption(TextView control, const Text& caption);
 
     // A box of the program holds the input until it closes.
-    void boxOpened();
-    void boxClosed(bool boxWasActive);
+    void boxOpened() { surface_->core().hold(); }
+    void boxClosed(bool boxWasActive) { surface_->core().release(boxWasActive); }
     // After a box: the window that is the active one again runs its activation; otherwise its
     // next activation does.
     void activateIfActive();
 
   private:
-    void onActiveChanged(bool active);
-    void onCloseRequested();
-    void onInput(ButtonInput input);
-    // The program's activation handler, unless the window is already active or a box holds
-    // the input.
-    void activate();
+    void onClicked() override;
+    void onCloseAsked() override { closed_ = true; }
+    void onActivated() override;
     // `work` for the loop, dropped if the window has gone by then.
     void later(std::function<void()> work);
 
     WaylandEventSource& events_;
     std::unique_ptr<FormSurface> surface_;
-    bool active_ = false;
-    int boxesOpen_ = 0;
     bool closed_ = false;
     // Work queued for the loop runs only while the window is there.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -18,16 +18,10 @@ MessageBoxWindow::MessageBoxWindow(WaylandConnection& connection, Seat& seat,
     measureText(fonts, [&](Canvas& measure) {
         layout_ = std::make_unique<MessageBoxForm>(measure, text, title, dpi, widest, style);
     });
-    FormSurfaceEvents events;
-    events.input = [this](ButtonInput) { done_ = true; }; // OK and closing are the same answer
-    events.closeRequested = [this] { done_ = true; };
-    events.activeChanged = [this](bool active) {
-        wasActive_ = wasActive_ || active;
-        surface_->showFocus(active);
-    };
     surface_ = std::make_unique<FormSurface>(
         connection, seat, pictures, fonts, accessibility, layout_->form(), dpi, scale,
-        FormSurfaceSettings{title, true, owner}, std::move(events));
+        FormSurfaceSettings{title, WindowSettings{true, false, false}, owner, false},
+        static_cast<WindowCore::Owner&>(*this));
 }
 
 } // namespace platform::wayland_backend

@@ -11,7 +11,7 @@
 
 namespace platform::wayland_backend {
 
-class MessageBoxWindow {
+class MessageBoxWindow : private WindowCore::Owner {
   public:
     // Made, not yet shown; raises run-time error 7 when it cannot be made. Screen readers are
     // told of it through `accessibility`.
@@ -27,6 +27,11 @@ class MessageBoxWindow {
     bool wasActive() const { return wasActive_; }
 
   private:
+    // OK and closing are the same answer.
+    void onClicked() override { done_ = true; }
+    void onCloseAsked() override { done_ = true; }
+    void onActivated() override { wasActive_ = true; }
+
     std::unique_ptr<MessageBoxForm> layout_;
     std::unique_ptr<FormSurface> surface_; // goes before the layout it draws
     bool done_ = false;

@@ -50,7 +50,11 @@ ShmBuffer::~ShmBuffer() {
 }
 
 void ShmBuffer::onRelease(void* data, wl_buffer*) {
-    static_cast<ShmBuffer*>(data)->busy_ = false;
+    auto* self = static_cast<ShmBuffer*>(data);
+    self->busy_ = false;
+    if (self->released_) {
+        self->released_();
+    }
 }
 
 } // namespace platform::wayland_backend

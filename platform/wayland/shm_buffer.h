@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct wl_shm;
@@ -27,6 +28,8 @@ class ShmBuffer {
     bool busy() const { return busy_; }
     // Attached and committed: the compositor holds it until it releases it.
     void markBusy() { busy_ = true; }
+    // Called each time the compositor releases it.
+    void whenReleased(std::function<void()> released) { released_ = std::move(released); }
 
   private:
     ShmBuffer() = default;
@@ -38,6 +41,7 @@ class ShmBuffer {
     int width_ = 0;
     int height_ = 0;
     bool busy_ = false;
+    std::function<void()> released_;
 };
 
 } // namespace platform::wayland_backend

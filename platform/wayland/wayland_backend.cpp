@@ -12,6 +12,7 @@
 #include "platform/wayland/toplevel.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_events.h"
+#include "platform/window/high_contrast.h"
 
 #include <chrono>
 #include <cstdio>
@@ -78,6 +79,9 @@ bool WaylandBackend::connect() {
     if (!wayland_->open()) {
         return false;
     }
+    // The desktop's high contrast comes from its portal (takeDesktopPreferences); until it
+    // answers, the user's switch alone.
+    wayland_->highContrast = chooseHighContrast(std::nullopt);
     seat_ = std::make_unique<Seat>(*wayland_);
     shell_ = std::make_unique<Shell>(*wayland_);
     events_ = std::make_unique<WaylandEventSource>(wayland_->display);
@@ -94,11 +98,12 @@ bool WaylandBackend::connect() {
 
 void WaylandBackend::takeDesktopPreferences() {
     const linux_backend::DesktopPreferences& preferences = portal_->preferences();
-    if (wayland_->highContrast == preferences.highContrast &&
+    const std::optional<Palette> highContrast = chooseHighContrast(preferences.highContrast);
+    if (wayland_->highContrast == highContrast &&
         wayland_->textScale1000 == preferences.textScale1000) {
         return;
     }
-    wayland_->highContrast = preferences.highContrast;
+    wayland_->highContrast = highContrast;
     wayland_->textScale1000 = preferences.textScale1000;
     if (main_) {
         main_->surface().desktopChanged();

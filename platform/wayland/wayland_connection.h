@@ -44,9 +44,10 @@ struct WaylandConnection {
     wp_fractional_scale_manager_v1* fractionalScale = nullptr;
     gtk_shell1* gtkShell = nullptr; // GNOME Shell's (gtk_shell.h)
     std::vector<WaylandOutput> outputs;
-    // The desktop's settings as the portal gives them (desktop_portal.h): the windows' colours
-    // and the DPI's factor.
+    // The high-contrast palette the windows are painted in (platform/window/high_contrast.h,
+    // from the desktop portal's settings: desktop_portal.h); none: the design's colours.
     std::optional<Palette> highContrast;
+    // The desktop's text scaling, the DPI's factor in thousandths (desktop_portal.h).
     int textScale1000 = 1000;
 
     WaylandConnection() = default;

@@ -3,6 +3,7 @@
 #include "platform/windows/main_window.h"
 
 #include "platform/runtime/runtime.h"
+#include "platform/window/high_contrast.h"
 #include "platform/windows/dpi.h"
 #include "platform/windows/system_colours.h"
 #include "platform/windows/wide_text.h"
@@ -57,12 +58,9 @@ MainWindow::MainWindow(HINSTANCE instance, const FormDescription& form) : form_(
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
-    highContrast_ = highContrastPalette(systemColours());
+    highContrast_ = chooseHighContrast(highContrastPalette(systemColours()));
     const PixelRect workArea = workAreaOfWindow(window_);
     layOut(dpiOfWindow(window_), workArea);
-    // The button's place in the table is the same at every DPI: a press goes on through a
-    // change of DPI.
-    button_ = ButtonBehaviour(renderer_->find(form_.clickControl));
     fitToClientArea(nullptr, workArea);
 }
 
@@ -83,27 +81,36 @@ void MainWindow::layOut(int monitorDpi, const PixelRect& workArea) {
 }
 
 void MainWindow::drawAt(int dpi) {
-    if (renderer_ && renderer_->dpi() != dpi) {
+    if (!core_) {
+        core_ = std::make_unique<WindowCore>(
+            form_,
+            [this](ImageId id, int width, int height) { return pictures_.get(id, width, height); },
+            dpi, highContrast_, WindowSettings{false, true, true},
+            static_cast<WindowCore::Owner&>(*this));
+        canvas_.resize(core_->renderer().clientWidth(), core_->renderer().clientHeight());
+        core_->attach(*this, *this);
+        invalidate();
+        return;
+    }
+    if (core_->renderer().dpi() != dpi) {
         // The pictures and fonts of the old size are not drawn again: they go before the new
         // ones are made.
         canvas_.releaseFonts();
         fonts_.clear();
         pictures_.clear();
     }
-    renderer_ = std::make_unique<FormRenderer>(
-        form_, dpi,
-        [this](ImageId id, int width, int height) { return pictures_.get(id, width, height); },
-        highContrast_);
-    canvas_.resize(renderer_->clientWidth(), renderer_->clientHeight());
-    invalidate();
+    auto renderer = core_->layOut(dpi, highContrast_);
+    canvas_.resize(renderer->clientWidth(), renderer->clientHeight());
+    core_->adopt(std::move(renderer));
 }
 
 // Sizes the frame (the system's, at the monitor's DPI) around the client area and puts the
 // window inside the work area: at topLeft where given, moved as little as it takes, else
 // centred.
 void MainWindow::fitToClientArea(const POINT* topLeft, const PixelRect& workArea) {
-    const SIZE size = windowSizeForClient(renderer_->clientWidth(), renderer_->clientHeight(),
-                                          Style, ExStyle, monitorDpi_);
+    const SIZE size =
+        windowSizeForClient(core_->renderer().clientWidth(), core_->renderer().clientHeight(),
+                            Style, ExStyle, monitorDpi_);
     const PixelRect placed =
         topLeft != nullptr
             ? keptInside(PixelRect{topLeft->x, topLeft->y, size.cx, size.cy}, workArea)
@@ -114,8 +121,8 @@ void MainWindow::fitToClientArea(const POINT* topLeft, const PixelRect& workArea
     // are still those of the old monitor while the window moves): the client area decides.
     RECT client{};
     GetClientRect(window_, &client);
-    const int wider = renderer_->clientWidth() - (client.right - client.left);
-    const int taller = renderer_->clientHeight() - (client.bottom - client.top);
+    const int wider = core_->renderer().clientWidth() - (client.right - client.left);
+    const int taller = core_->renderer().clientHeight() - (client.bottom - client.top);
     if (wider != 0 || taller != 0) {
         const PixelRect corrected =
             keptInside(PixelRect{placed.x, placed.y, size.cx + wider, size.cy + taller}, workArea);
@@ -130,6 +137,8 @@ void MainWindow::show() {
     }
     ShowWindow(window_, SW_SHOWNORMAL);
     SetForegroundWindow(window_);
+    // Whether or not the system made it the active window.
+    core_->shown();
     UpdateWindow(window_);
 }
 
@@ -141,13 +150,9 @@ void MainWindow::repaint() {
 }
 
 void MainWindow::setCaption(TextView control, const Text& caption) {
-    const int position = renderer_->find(control);
-    if (position < 0) {
+    if (!core_->setCaption(control, caption)) {
         raiseError(error_number::ObjectNotSet);
     }
-    state_.captions[position] = caption;
-    invalidate();
-    accessibility().update(*renderer_, state_);
 }
 
 void MainWindow::destroy() {
@@ -155,6 +160,10 @@ void MainWindow::destroy() {
     if (window_ != nullptr) {
         DestroyWindow(window_);
     }
+}
+
+void MainWindow::present(const FormRenderer&, const RenderState&) {
+    invalidate();
 }
 
 void MainWindow::invalidate() {

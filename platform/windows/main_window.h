@@ -1,12 +1,12 @@
-// The program's main window on Win32: a window of its own class, painted whole by the renderer
-// into an off-screen bitmap. It has no child controls: the button is drawn by the renderer and
-// driven here by the mouse and by the keyboard (it holds the focus whenever the window does).
+// The program's main window on Win32: a window of its own class, painted whole by the window
+// core's renderer (platform/window/window_core.h) into an off-screen bitmap. It has no child
+// controls: the button is drawn by the renderer, and the mouse, the keyboard, the focus and the
+// window's enabling are handed to the core (the button holds the focus whenever the window does).
 #pragma once
 
-#include "platform/drawing/button_behaviour.h"
 #include "platform/drawing/picture_cache.h"
-#include "platform/drawing/renderer.h"
 #include "platform/form.h"
+#include "platform/window/window_core.h"
 #include "platform/windows/accessible.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"
@@ -18,19 +18,19 @@
 
 namespace platform::windows {
 
-class MainWindow {
+class MainWindow : private WindowCore::Owner, private WindowSurface, private ScreenReaderLink {
   public:
     // Creates the window hidden, sized to the form's client area at the window's DPI (or less,
     // so that it fits its monitor's work area).
     MainWindow(HINSTANCE instance, const FormDescription& form);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
-    ~MainWindow();
+    ~MainWindow() override;
 
     HWND handle() const { return window_; }
     bool open() const { return window_ != nullptr; }
     // The look the button has now.
-    bool buttonPressed() const { return state_.buttonPressed; }
+    bool buttonPressed() const { return core_->buttonPressed(); }
 
     void show();
     void repaint();
@@ -61,6 +61,7 @@ class MainWindow {
     void onKeyUp(WPARAM key);
     void onSetFocus();
     void onKillFocus();
+    void onEnable(bool enabled);
 
     // The window's life: activation, pointer, DPI and ending (main_window_frame.cpp).
     LRESULT onActivate(WPARAM wParam, LPARAM lParam);
@@ -84,8 +85,19 @@ class MainWindow {
     // IAccessible, the button's default action, and the tree, made when first needed.
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void onDefaultAction();
-    void onEnable();
     WindowAccessibility& accessibility();
+
+    // What the core asks of the window: its handlers run, its close, its picture, what screen
+    // readers are told.
+    void onClicked() override;
+    void onCloseAsked() override;
+    void onCloseAskedWhileHeld() override { onCloseAsked(); }
+    void onActivated() override;
+    void present(const FormRenderer& renderer, const RenderState& state) override;
+    void changed(const FormRenderer& renderer, const RenderState& state) override;
+    void focused() override;
+    void deactivated() override {}
+    void availabilityChanged(bool available) override;
 
     // The renderer at the monitor's DPI, or where the window would not fit the work area at
     // it, at the largest DPI at which it does (window_fit.h).
@@ -93,13 +105,12 @@ class MainWindow {
     // The renderer at that DPI, in the colours of the moment.
     void drawAt(int dpi);
     void fitToClientArea(const POINT* topLeft, const PixelRect& workArea);
-    // The input handed to the button's behaviour: its look drawn, the pointer captured while it
-    // holds a press, a click run.
+    // The pointer handed to the core, captured while the button holds a press by it.
     void press(const ButtonEvent& event);
-    void setPressed(bool pressed);
-    void setFocusMark(bool shown);
+    // After the core's input: the pointer captured where a press by it began, let go where it
+    // ended (`held`: whether it held one before).
+    void followPress(bool held);
     void invalidate();
-    void click();
 
     const FormDescription& form_;
     HWND window_ = nullptr;
@@ -108,13 +119,12 @@ class MainWindow {
     FontCache fonts_;
     GdiCanvas canvas_{fonts_};
     PictureCache pictures_;
-    std::unique_ptr<FormRenderer> renderer_;
     std::optional<Palette> highContrast_; // the user's, while high contrast is on
-    RenderState state_;
+    // Made once the window is there, at its DPI.
+    std::unique_ptr<WindowCore> core_;
     std::unique_ptr<WindowAccessibility> accessibility_;
     int monitorDpi_ = USER_DEFAULT_SCREEN_DPI; // the frame's; the renderer's may be less
-    ButtonBehaviour button_; // the control whose activation runs the click handler
-    bool dirty_ = true;      // the off-screen bitmap must be painted again
+    bool dirty_ = true;                        // the off-screen bitmap must be painted again
     bool ending_ = false;
 };
 

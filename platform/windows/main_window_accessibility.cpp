@@ -12,8 +12,9 @@ WindowAccessibility& MainWindow::accessibility() {
 }
 
 LRESULT MainWindow::onGetObject(WPARAM wParam, LPARAM lParam) {
-    if (renderer_) {
-        if (const LRESULT object = accessibility().answer(wParam, lParam, *renderer_, state_)) {
+    if (core_) {
+        if (const LRESULT object =
+                accessibility().answer(wParam, lParam, core_->renderer(), core_->state())) {
             return object;
         }
     }
@@ -23,12 +24,20 @@ LRESULT MainWindow::onGetObject(WPARAM wParam, LPARAM lParam) {
 void MainWindow::onDefaultAction() {
     // As a click of the button. One asked for just before a box came up is dropped: the button
     // is unavailable while the box is up.
-    if (IsWindowEnabled(window_)) {
-        click();
+    if (core_ && IsWindowEnabled(window_)) {
+        core_->screenReaderClicked();
     }
 }
 
-void MainWindow::onEnable() {
+void MainWindow::changed(const FormRenderer& renderer, const RenderState& state) {
+    accessibility().update(renderer, state);
+}
+
+void MainWindow::focused() {
+    accessibility().focusGained();
+}
+
+void MainWindow::availabilityChanged(bool) {
     accessibility().enabledChanged();
 }
 

@@ -1,6 +1,6 @@
-// The window's one button, drawn by the renderer: the mouse, the keys and the focus are handed to
-// its portable behaviour (platform/drawing/button_behaviour.h), which decides its look and its
-// clicks; a click runs the form's click handler. The window's focus is the button's.
+// The window's one button, drawn by the renderer: the mouse, the keys, the focus and the
+// window's enabling are handed to the window core (platform/window/window_core.h), which decides
+// its look, its clicks and the window's activation. The window's focus is the button's.
 #include "platform/windows/main_window.h"
 
 #include "platform/runtime/runtime.h"
@@ -9,14 +9,16 @@ namespace platform::windows {
 
 namespace {
 
-ButtonKey buttonKey(WPARAM key) {
+WindowKey windowKey(WPARAM key) {
     switch (key) {
     case VK_SPACE:
-        return ButtonKey::Space;
+        return WindowKey::Space;
     case VK_RETURN:
-        return ButtonKey::Enter;
+        return WindowKey::Enter;
+    case VK_ESCAPE:
+        return WindowKey::Escape;
     default:
-        return ButtonKey::Other;
+        return WindowKey::Other; // F4 comes with Alt only as a system key, for the frame
     }
 }
 
@@ -36,63 +38,72 @@ void MainWindow::onLButtonUp(int x, int y) {
 
 void MainWindow::onCaptureChanged(HWND capture) {
     // Another window took the pointer: the press ends, as when the focus goes.
-    if (capture != window_ && button_.holdsPointer()) {
-        press(ButtonEvent::focusLost());
+    if (capture != window_ && core_) {
+        core_->pointerLost();
     }
 }
 
 void MainWindow::onKeyDown(WPARAM key, LPARAM flags) {
     const bool repeated = (flags & (1L << 30)) != 0; // the key was already down
-    press(ButtonEvent::keyDown(buttonKey(key), repeated));
+    if (core_) {
+        core_->keyPressed(KeyInput{windowKey(key), false, repeated});
+    }
 }
 
 void MainWindow::onKeyUp(WPARAM key) {
-    press(ButtonEvent::keyUp(buttonKey(key)));
+    if (core_) {
+        core_->keyReleased(windowKey(key));
+    }
 }
 
 void MainWindow::onSetFocus() {
-    setFocusMark(true); // the button is the one control that takes the focus
-    accessibility().focusGained();
+    // The button is the one control that takes the focus: the window is active.
+    if (core_ && !ending_) {
+        core_->focusGained();
+    }
 }
 
 void MainWindow::onKillFocus() {
-    press(ButtonEvent::focusLost());
-    setFocusMark(false);
+    if (core_) {
+        const bool held = core_->buttonHoldsPointer();
+        core_->focusLost();
+        followPress(held);
+    }
+}
+
+void MainWindow::onEnable(bool enabled) {
+    // The system's own box disables the window it belongs to while it is up.
+    if (!core_) {
+        return;
+    }
+    const bool held = core_->buttonHoldsPointer();
+    if (enabled) {
+        core_->release(false);
+    } else {
+        core_->hold();
+    }
+    followPress(held);
 }
 
 void MainWindow::press(const ButtonEvent& event) {
-    if (!renderer_) {
+    if (!core_) {
         return;
     }
-    const bool held = button_.holdsPointer();
-    const ButtonOutcome outcome = button_.handle(*renderer_, event);
+    const bool held = core_->buttonHoldsPointer();
+    core_->pointer(event);
+    followPress(held);
+}
+
+void MainWindow::followPress(bool held) {
     // The pointer is the window's while a press by it lasts, wherever it goes.
-    if (!held && button_.holdsPointer()) {
+    if (!held && core_->buttonHoldsPointer()) {
         SetCapture(window_);
-    } else if (held && !button_.holdsPointer() && GetCapture() == window_) {
+    } else if (held && !core_->buttonHoldsPointer() && GetCapture() == window_) {
         ReleaseCapture();
     }
-    setPressed(outcome.pressed);
-    if (outcome.clicked) {
-        click();
-    }
 }
 
-void MainWindow::setPressed(bool pressed) {
-    if (state_.buttonPressed != pressed) {
-        state_.buttonPressed = pressed;
-        invalidate();
-    }
-}
-
-void MainWindow::setFocusMark(bool shown) {
-    if (state_.buttonFocused != shown) {
-        state_.buttonFocused = shown;
-        invalidate();
-    }
-}
-
-void MainWindow::click() {
+void MainWindow::onClicked() {
     if (!ending_ && form_.onClick != nullptr) {
         runEntryPoint(form_.onClick);
     }

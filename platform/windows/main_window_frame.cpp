@@ -9,13 +9,14 @@
 namespace platform::windows {
 
 LRESULT MainWindow::onActivate(WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = DefWindowProcW(window_, WM_ACTIVATE, wParam, lParam); // takes the focus
-    const WORD state = LOWORD(wParam);
-    if ((state == WA_ACTIVE || state == WA_CLICKACTIVE) && !ending_ &&
-        form_.onActivate != nullptr) {
+    // Takes the focus: the core's activation comes with it (onSetFocus).
+    return DefWindowProcW(window_, WM_ACTIVATE, wParam, lParam);
+}
+
+void MainWindow::onActivated() {
+    if (!ending_ && form_.onActivate != nullptr) {
         runEntryPoint(form_.onActivate);
     }
-    return result;
 }
 
 LRESULT MainWindow::onSetCursor(WPARAM wParam, LPARAM lParam) {
@@ -34,8 +35,16 @@ void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
 }
 
 void MainWindow::onClose() {
-    // Through the frame, Alt+F4 or the system: no handler of the program runs, and the program
-    // ends because no window of it is left.
+    if (core_) {
+        core_->closeRequested();
+    } else {
+        onCloseAsked();
+    }
+}
+
+void MainWindow::onCloseAsked() {
+    // Through the frame, Alt+F4 or the system, while a box is up too: no handler of the program
+    // runs, and the program ends because no window of it is left.
     if (!ending_) {
         DestroyWindow(window_);
     }

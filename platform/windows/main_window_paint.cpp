@@ -10,8 +10,8 @@ LRESULT MainWindow::onEraseBackground() {
 }
 
 void MainWindow::paintOffScreen() {
-    if (dirty_ && renderer_) {
-        renderer_->paint(canvas_, state_);
+    if (dirty_ && core_) {
+        core_->renderer().paint(canvas_, core_->state());
         GdiFlush();
         dirty_ = false;
     }
@@ -29,9 +29,9 @@ void MainWindow::onPaint() {
 
 void MainWindow::onPrintClient(HDC target) {
     paintOffScreen();
-    if (renderer_) {
-        BitBlt(target, 0, 0, renderer_->clientWidth(), renderer_->clientHeight(), canvas_.dc(), 0,
-               0, SRCCOPY);
+    if (core_) {
+        BitBlt(target, 0, 0, core_->renderer().clientWidth(), core_->renderer().clientHeight(),
+               canvas_.dc(), 0, 0, SRCCOPY);
     }
 }
 

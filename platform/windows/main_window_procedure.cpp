@@ -79,7 +79,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETOBJECT:
         return onGetObject(wParam, lParam);
     case WM_ENABLE:
-        onEnable();
+        onEnable(wParam != FALSE);
         return 0;
     case WindowAccessibility::DefaultActionMessage:
         onDefaultAction();

@@ -3,6 +3,7 @@
 // the display fits the window to it again.
 #include "platform/windows/main_window.h"
 
+#include "platform/window/high_contrast.h"
 #include "platform/windows/system_colours.h"
 #include "platform/windows/work_area.h"
 
@@ -24,7 +25,7 @@ void MainWindow::onDisplayChange() {
 }
 
 void MainWindow::followColours() {
-    std::optional<Palette> palette = highContrastPalette(systemColours());
+    std::optional<Palette> palette = chooseHighContrast(highContrastPalette(systemColours()));
     if (palette == highContrast_) {
         return;
     }
@@ -38,7 +39,7 @@ void MainWindow::fitAgain() {
     }
     if (IsIconic(window_)) {
         // Minimised, it has no place of its own to fit: the new colours at the size it has.
-        drawAt(renderer_->dpi());
+        drawAt(core_->renderer().dpi());
         return;
     }
     RECT outer{};

@@ -20,15 +20,19 @@ KeySym keySymbol(const XKeyEvent& event) {
     return XLookupKeysym(&key, 0);
 }
 
-ButtonKey buttonKey(KeySym symbol) {
+WindowKey windowKey(KeySym symbol) {
     switch (symbol) {
     case XK_space:
-        return ButtonKey::Space;
+        return WindowKey::Space;
     case XK_Return:
     case XK_KP_Enter:
-        return ButtonKey::Enter;
+        return WindowKey::Enter;
+    case XK_Escape:
+        return WindowKey::Escape;
+    case XK_F4:
+        return WindowKey::F4;
     default:
-        return ButtonKey::Other;
+        return WindowKey::Other;
     }
 }
 
@@ -43,45 +47,32 @@ unsigned long pixelOf(const X11Connection& connection, Rgb colour) {
     return allocated.pixel;
 }
 
-std::unique_ptr<FormRenderer> makeRenderer(const FormDescription& form, int dpi,
-                                           const std::optional<Palette>& highContrast,
-                                           Drawing& drawing) {
-    PictureCache& images = drawing.pictures();
-    return std::make_unique<FormRenderer>(
-        form, dpi,
-        [&images](ImageId id, int width, int height) { return images.get(id, width, height); },
-        highContrast);
-}
-
 } // namespace
 
 FormWindow::FormWindow(const X11Connection& connection, Drawing& drawing,
                        AtspiBridge& accessibility, const FormDescription& form,
                        const FormWindowPlacement& placement, Owner& owner)
     : display_(connection.display), atoms_(connection.atoms), accessibility_(accessibility),
-      form_(form), owner_(owner), escapeCloses_(placement.escapeCloses) {
-    renderer_ = makeRenderer(form, placement.dpi > 0 ? placement.dpi : connection.dpi,
-                             connection.highContrast, drawing);
-    width_ = std::max(1, renderer_->clientWidth());
-    height_ = std::max(1, renderer_->clientHeight());
-    button_ = ButtonBehaviour(renderer_->find(form.clickControl));
+      owner_(owner), core_(
+                         form,
+                         [&images = drawing.pictures()](ImageId id, int width, int height) {
+                             return images.get(id, width, height);
+                         },
+                         placement.dpi > 0 ? placement.dpi : connection.dpi,
+                         connection.highContrast, placement.behaviour, owner) {
+    width_ = std::max(1, core_.renderer().clientWidth());
+    height_ = std::max(1, core_.renderer().clientHeight());
     create(connection, drawing, placement);
-
-    // A screen reader's "click" is the button's, while the window takes input.
-    spokenId_ = id_;
-    accessibility_.addWindow(spokenId_, form_, [this] {
-        if (owner_.takesInput()) {
-            owner_.onClicked();
-        }
-    });
-    accessibility_.update(spokenId_, *renderer_, state_);
+    spoken_ = std::make_unique<AtspiWindowLink>(accessibility_, id_, core_);
+    core_.attach(*this, *spoken_);
 }
 
 void FormWindow::create(const X11Connection& connection, Drawing& drawing,
                         const FormWindowPlacement& placement) {
     const int screen = connection.screen;
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = pixelOf(connection, renderer_->colours().window(form_));
+    attributes.background_pixel =
+        pixelOf(connection, core_.renderer().colours().window(core_.form()));
     attributes.border_pixel = BlackPixel(display_, screen);
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = WindowEvents;
@@ -107,15 +98,15 @@ void FormWindow::create(const X11Connection& connection, Drawing& drawing,
         }
     }
     setWindowProperties(connection, drawing.pictures(), id_,
-                        WindowProperties{placement.title, form_.icon, placement.owner,
+                        WindowProperties{placement.title, core_.form().icon, placement.owner,
                                          placement.dialog, placement.x, placement.y, width_,
                                          height_});
-    renderer_->paint(surface_->canvas(), state_);
-    painted_ = state_;
+    core_.renderer().paint(surface_->canvas(), core_.state());
+    painted_ = core_.state();
 }
 
 FormWindow::~FormWindow() {
-    accessibility_.removeWindow(spokenId_);
+    spoken_.reset();
     surface_.reset();
     if (id_ != 0) {
         XDestroyWindow(display_, id_);
@@ -137,28 +128,35 @@ void FormWindow::handle(const XEvent& event) {
         onDestroyNotify(event.xdestroywindow);
         break;
     case FocusIn:
-        onFocusIn(event.xfocus);
+        if (countsForFocus(event.xfocus)) {
+            core_.focusGained();
+        }
         break;
     case FocusOut:
-        onFocusOut(event.xfocus);
+        if (countsForFocus(event.xfocus)) {
+            keysDown_.clear(); // the keys held now are released elsewhere
+            core_.focusLost();
+        }
         break;
     case KeymapNotify:
         onKeymapNotify(event.xkeymap);
         break;
     case ClientMessage:
-        onClientMessage(event.xclient);
+        if (isCloseRequest(event.xclient, atoms_)) {
+            core_.closeRequested();
+        }
         break;
     case ButtonPress:
         if (event.xbutton.button == Button1) {
-            press(ButtonEvent::pointerDown(event.xbutton.x, event.xbutton.y));
+            core_.pointer(ButtonEvent::pointerDown(event.xbutton.x, event.xbutton.y));
         }
         break;
     case MotionNotify:
-        press(ButtonEvent::pointerMove(event.xmotion.x, event.xmotion.y));
+        core_.pointer(ButtonEvent::pointerMove(event.xmotion.x, event.xmotion.y));
         break;
     case ButtonRelease:
         if (event.xbutton.button == Button1) {
-            press(ButtonEvent::pointerUp(event.xbutton.x, event.xbutton.y));
+            core_.pointer(ButtonEvent::pointerUp(event.xbutton.x, event.xbutton.y));
         }
         break;
     case KeyPress:
@@ -173,7 +171,7 @@ void FormWindow::handle(const XEvent& event) {
 }
 
 void FormWindow::onExpose(const XExposeEvent& event) {
-    present(event.x, event.y, event.width, event.height);
+    surface_->present(event.x, event.y, event.width, event.height);
     if (event.count == 0) {
         accessibility_.start(); // after the first paint
     }
@@ -186,31 +184,6 @@ void FormWindow::onDestroyNotify(const XDestroyWindowEvent& event) {
     }
 }
 
-void FormWindow::onFocusIn(const XFocusChangeEvent& event) {
-    if (!countsForFocus(event)) {
-        return;
-    }
-    state_.buttonFocused = true;
-    redraw();
-    // The owner first (the main window's activation puts its notes in): a screen reader told
-    // of the focus reads the window as it is then.
-    owner_.onFocusGained();
-    accessibility_.focused(spokenId_);
-}
-
-void FormWindow::onFocusOut(const XFocusChangeEvent& event) {
-    if (!countsForFocus(event)) {
-        return;
-    }
-    // The keys held now are released elsewhere.
-    keysDown_.clear();
-    state_.buttonPressed = button_.handle(*renderer_, ButtonEvent::focusLost()).pressed;
-    state_.buttonFocused = false;
-    redraw();
-    accessibility_.deactivated(spokenId_);
-    owner_.onFocusLost();
-}
-
 void FormWindow::onKeymapNotify(const XKeymapEvent& event) {
     keysDown_.clear();
     for (unsigned code = 0; code < 256; ++code) {
@@ -220,67 +193,27 @@ void FormWindow::onKeymapNotify(const XKeymapEvent& event) {
     }
 }
 
-void FormWindow::onClientMessage(const XClientMessageEvent& event) {
-    if (!isCloseRequest(event, atoms_)) {
-        return;
-    }
-    if (owner_.takesInput()) {
-        owner_.onCloseAsked();
-    } else {
-        owner_.onCloseAskedWhileHeld();
-    }
-}
-
 void FormWindow::onKeyPress(const XKeyEvent& event) {
     const bool repeat = !keysDown_.insert(event.keycode).second;
-    if (!owner_.takesInput()) {
-        return;
-    }
-    const KeySym symbol = keySymbol(event);
-    if ((symbol == XK_F4 && (event.state & Mod1Mask) != 0) ||
-        (symbol == XK_Escape && escapeCloses_)) {
-        if (!repeat) {
-            owner_.onCloseAsked();
-        }
-        return;
-    }
-    press(ButtonEvent::keyDown(buttonKey(symbol), repeat));
+    core_.keyPressed(KeyInput{windowKey(keySymbol(event)), (event.state & Mod1Mask) != 0, repeat});
 }
 
 void FormWindow::onKeyRelease(const XKeyEvent& event) {
     keysDown_.erase(event.keycode);
-    press(ButtonEvent::keyUp(buttonKey(keySymbol(event))));
+    core_.keyReleased(windowKey(keySymbol(event)));
 }
 
-void FormWindow::press(const ButtonEvent& event) {
-    if (!owner_.takesInput()) {
-        return;
+void FormWindow::present(const FormRenderer& renderer, const RenderState& state) {
+    if (painted_ != state) {
+        renderer.paint(surface_->canvas(), state);
+        painted_ = state;
     }
-    const ButtonOutcome outcome = button_.handle(*renderer_, event);
-    if (outcome.pressed != state_.buttonPressed) {
-        state_.buttonPressed = outcome.pressed;
-        redraw();
-    }
-    if (outcome.clicked) {
-        owner_.onClicked();
-    }
-}
-
-void FormWindow::cancelPress() {
-    state_.buttonPressed = button_.handle(*renderer_, ButtonEvent::focusLost()).pressed;
-}
-
-void FormWindow::redraw() {
-    if (state_ != painted_) {
-        renderer_->paint(surface_->canvas(), state_);
-        painted_ = state_;
-    }
-    present(0, 0, width_, height_);
+    surface_->present(0, 0, width_, height_);
 }
 
 bool FormWindow::relayout(const X11Connection& connection, Drawing& drawing, int dpi,
                           const std::optional<Palette>& highContrast) {
-    auto renderer = makeRenderer(form_, dpi, highContrast, drawing);
+    auto renderer = core_.layOut(dpi, highContrast);
     const int width = std::max(1, renderer->clientWidth());
     const int height = std::max(1, renderer->clientHeight());
     if (width != width_ || height != height_) {
@@ -291,25 +224,12 @@ bool FormWindow::relayout(const X11Connection& connection, Drawing& drawing, int
         }
         surface_ = std::move(surface);
     }
-    renderer_ = std::move(renderer);
     width_ = width;
     height_ = height;
-    XSetWindowBackground(display_, id_, pixelOf(connection, renderer_->colours().window(form_)));
-    renderer_->paint(surface_->canvas(), state_);
-    painted_ = state_;
-    present(0, 0, width_, height_);
-    accessibility_.update(spokenId_, *renderer_, state_);
-    return true;
-}
-
-bool FormWindow::setCaption(TextView control, const Text& caption) {
-    const int position = renderer_->find(control);
-    if (position < 0) {
-        return false;
-    }
-    state_.captions[position] = caption;
-    redraw();
-    accessibility_.update(spokenId_, *renderer_, state_);
+    XSetWindowBackground(display_, id_,
+                         pixelOf(connection, renderer->colours().window(core_.form())));
+    painted_.reset(); // the new layout is painted whole
+    core_.adopt(std::move(renderer));
     return true;
 }
 
@@ -322,10 +242,6 @@ bool countsForFocus(const XFocusChangeEvent& focus) {
 bool isCloseRequest(const XClientMessageEvent& message, const X11Atoms& atoms) {
     return message.message_type == atoms.wmProtocols &&
            static_cast<Atom>(message.data.l[0]) == atoms.wmDeleteWindow;
-}
-
-void FormWindow::setAvailable(bool available) {
-    accessibility_.setAvailable(spokenId_, available);
 }
 
 } // namespace platform::linux_backend

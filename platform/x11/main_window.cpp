@@ -11,7 +11,7 @@ MainWindow::MainWindow(const X11Connection& connection, Drawing& drawing,
     : x_(connection), drawing_(drawing),
       window_(std::make_unique<FormWindow>(
           connection, drawing, accessibility, form,
-          FormWindowPlacement{form.caption, 0, false, left, top, false, dpi},
+          FormWindowPlacement{form.caption, 0, false, left, top, WindowSettings{false, true}, dpi},
           static_cast<Owner&>(*this))) {}
 
 MainWindow::~MainWindow() = default;
@@ -36,12 +36,13 @@ void MainWindow::onMapped() {
         refit(); // now that the window manager has framed and placed it
     }
     if (!x_.windowManagerRunning()) {
-        // No one else gives the focus: the window takes it, and is active.
+        // No one else gives the focus: the window takes it.
         XSetInputFocus(x_.display, window_->id(), RevertToParent, CurrentTime);
-        activate();
     } else if (first) {
         requestActivation();
     }
+    // Whether or not the window manager ever activates it.
+    window_->core().shown();
 }
 
 void MainWindow::onClicked() {
@@ -50,11 +51,7 @@ void MainWindow::onClicked() {
     }
 }
 
-void MainWindow::activate() {
-    if (active_ || boxesOpen_ > 0) {
-        return;
-    }
-    active_ = true;
+void MainWindow::onActivated() {
     if (window_->form().onActivate != nullptr) {
         runEntryPoint(window_->form().onActivate);
     }
@@ -89,40 +86,30 @@ void MainWindow::repaint() {
 }
 
 bool MainWindow::setCaption(TextView control, const Text& caption) {
-    const bool found = window_->setCaption(control, caption);
+    const bool found = window_->core().setCaption(control, caption);
     XFlush(x_.display);
     return found;
 }
 
 void MainWindow::boxOpened() {
-    ++boxesOpen_;
-    window_->cancelPress();
-    window_->setAvailable(false);
+    window_->core().hold();
 }
 
 void MainWindow::boxClosed(bool boxWasActive) {
-    --boxesOpen_;
-    if (boxesOpen_ == 0) {
-        window_->setAvailable(true);
-    }
-    if (boxWasActive) {
-        active_ = false;
-    }
+    window_->core().release(boxWasActive);
     if (mapped_ && !x_.windowManagerRunning()) {
         XSetInputFocus(x_.display, window_->id(), RevertToParent, CurrentTime);
     }
 }
 
 void MainWindow::activateIfFocused() {
-    if (boxesOpen_ > 0) {
+    if (!window_->core().takesInput()) {
         return;
     }
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(x_.display, &focus, &revert);
-    if (focus == window_->id()) {
-        activate();
-    }
+    window_->core().activateIf(focus == window_->id());
 }
 
 } // namespace platform::linux_backend

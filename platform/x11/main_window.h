@@ -52,23 +52,18 @@ class MainWindow : private FormWindow::Owner {
     void activateIfFocused();
 
   private:
-    bool takesInput() const override { return boxesOpen_ == 0; }
     void onClicked() override;
     void onCloseAsked() override { closed_ = true; }
     // The window manager closes the window while a box is up: the box goes with it
     // (X11Backend::messageBox).
     void onCloseAskedWhileHeld() override { closed_ = true; }
+    // The program's activation handler: the first showing, and then each time the window
+    // becomes the active one (from another program or from the program's own box alike).
+    void onActivated() override;
     void onDestroyed() override { closed_ = true; }
     void onMapped() override;
     void onUnmapped() override { mapped_ = false; }
-    // From another program or from the program's own message box alike; while the box is up,
-    // its closing makes the activation (activateIfFocused).
-    void onFocusGained() override { activate(); }
-    void onFocusLost() override { active_ = false; }
 
-    // The window becomes the active one: the program's activation handler runs, unless the
-    // window is already active or a message box holds the input.
-    void activate();
     void requestActivation() const;
 
     const X11Connection& x_;
@@ -76,8 +71,6 @@ class MainWindow : private FormWindow::Owner {
     std::unique_ptr<FormWindow> window_;
     bool mapped_ = false;
     bool everMapped_ = false;
-    bool active_ = false; // the window holds the keyboard focus as the program's active window
-    int boxesOpen_ = 0;
     bool closed_ = false;
 };
 

@@ -13,10 +13,10 @@ MessageBoxWindow::MessageBoxWindow(const X11Connection& connection, Drawing& dra
         layout_ = std::make_unique<MessageBoxForm>(measure, text, title, x_.dpi,
                                                    x_.screenWidth() * 9 / 10, style);
     });
-    window_ = std::make_unique<FormWindow>(
-        x_, drawing, accessibility, layout_->form(),
-        FormWindowPlacement{title, owner ? owner->id() : 0, true, 0, 0, true},
-        static_cast<Owner&>(*this));
+    window_ = std::make_unique<FormWindow>(x_, drawing, accessibility, layout_->form(),
+                                           FormWindowPlacement{title, owner ? owner->id() : 0, true,
+                                                               0, 0, WindowSettings{true, false}},
+                                           static_cast<Owner&>(*this));
 
     Display* display = x_.display;
     int left = (x_.screenWidth() - window_->width()) / 2;

@@ -41,7 +41,7 @@ class MessageBoxWindow : private FormWindow::Owner {
     void onCloseAsked() override { done_ = true; }
     void onDestroyed() override { done_ = true; }
     void onMapped() override;
-    void onFocusGained() override { wasActive_ = true; }
+    void onActivated() override { wasActive_ = true; }
 
     const X11Connection& x_;
     X11EventSource& events_;

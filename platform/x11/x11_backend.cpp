@@ -5,6 +5,7 @@
 #include "platform/linux/atspi_events.h"
 #include "platform/linux/linux_system.h"
 #include "platform/runtime/runtime.h"
+#include "platform/window/high_contrast.h"
 #include "platform/x11/drawing.h"
 #include "platform/x11/main_window.h"
 #include "platform/x11/message_box_window.h"
@@ -107,7 +108,7 @@ void X11Backend::handleOther(const XEvent& event) {
 void X11Backend::followDesktop() {
     const DesktopLook& look = settings_->look();
     x_->dpi = x_->readDpi(look.dpi);
-    x_->highContrast = look.highContrast;
+    x_->highContrast = chooseHighContrast(look.highContrast);
     if (main_) {
         main_->refit();
     }

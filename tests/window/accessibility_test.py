@@ -265,13 +265,13 @@ class WithAScreenReader(unittest.TestCase):
         self.assertEqual(text["words"], ["Il ", "presente "])
         self.assertEqual(text["string_at_5"], ["presente", 4, 12])
 
-    def test_the_box_as_an_alert_then_the_notes_put_in(self):
+    def test_the_box_as_an_alert_over_the_notes_of_the_first_showing(self):
         require_session_bus(self)
         with BusDisplay(window_manager=True) as display:
             display.start_launcher()
             process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
             said = display.read("pravelon_errorbox", "wait-alert", "tree", "click-behind",
-                                "click-alert", "wait-notes", "click")
+                                "click-alert", "click")
             self.assertEqual(window_test.ended(process), 0)
         tree = next(s["tree"] for s in said if "tree" in s)
         # Behind the box the button is unavailable, and its action does nothing.
@@ -291,14 +291,13 @@ class WithAScreenReader(unittest.TestCase):
         self.assertEqual(inside[1], ("push button", "OK"))
         self.assertEqual(inside[0][0], "label")
         self.assertIn("ERRORE", inside[0][1])
+        # The window's first showing (step 50) was its first activation: the notes are in
+        # before step 51's box comes, and the activation after the box puts in the same text.
         notes = [n for n in tree if n["depth"] == 1 and n["role"] == "label"
                  and n["extents"] == list(pixel_rect(TREE[NOTES_NODE]["visible_rect"]))]
-        self.assertEqual([n["text"] for n in notes], [""], "no notes while the box is up")
+        self.assertEqual([n["text"].split("\n") for n in notes], [NOTE_LINES])
         inserted = [e for e in events(said) if e["type"] == "object:text-changed:insert"]
-        self.assertEqual(len(inserted), 1, inserted)
-        self.assertEqual(inserted[0]["text"].split("\n"), NOTE_LINES)
-        self.assertEqual(inserted[0]["detail1"], 0)
-        self.assertEqual(inserted[0]["detail2"], len("\n".join(NOTE_LINES)))
+        self.assertLessEqual(len(inserted), 1, inserted)
 
 
 def enter_to_exit(test, display, process):

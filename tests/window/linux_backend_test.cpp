@@ -317,12 +317,10 @@ class OnDisplay : public ::testing::Test {
         connection_.close();
     }
 
-    // What a window's owner is told; the window takes input unless told otherwise.
+    // What a window's owner is told.
     struct Owner : platform::linux_backend::FormWindow::Owner {
         int clicks = 0;
         int closes = 0;
-        bool input = true;
-        bool takesInput() const override { return input; }
         void onClicked() override { ++clicks; }
         void onCloseAsked() override { ++closes; }
         void onDestroyed() override {}
@@ -342,8 +340,8 @@ class OnDisplay : public ::testing::Test {
     makeWindow(const platform::FormDescription& form, bool escapeCloses = false) {
         return std::make_unique<platform::linux_backend::FormWindow>(
             connection_, *drawing_, *accessibility_, form,
-            platform::linux_backend::FormWindowPlacement{form.caption, 0, false, 0, 0,
-                                                         escapeCloses},
+            platform::linux_backend::FormWindowPlacement{
+                form.caption, 0, false, 0, 0, platform::WindowSettings{escapeCloses, false}},
             owner_);
     }
 
@@ -594,8 +592,10 @@ TEST_F(OnDisplay, TheKeysThatCloseAWindowAndTheInputItRefusesWhileABoxHoldsIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         owner_ = Owner{};
-        owner_.input = row.takesInput;
         const auto window = makeWindow(form, row.escapeCloses);
+        if (!row.takesInput) {
+            window->core().hold(); // as a box of the program does
+        }
         window->handle(row.symbol == 0 ? close(window->id())
                                        : key(window->id(), row.symbol, row.state));
         EXPECT_EQ(owner_.closes, row.closes);
