@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -135,7 +136,27 @@ void AtspiBridge::State::embed() {
 int AtspiBridge::State::onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*) {
     State& state = *static_cast<State*>(self);
     state.registered = !sd().sd_bus_message_is_method_error(reply, nullptr);
+    if (state.registered) {
+        state.announce();
+    }
     return 0;
+}
+
+// A screen reader that listened before the program joined the bus heard nothing of it: what
+// the windows are now (active, the button focused) is told once the registry has the program.
+void AtspiBridge::State::announce() {
+    for (const auto& window : windows) {
+        if (window->active) {
+            emit(window->path(0), "org.a11y.atspi.Event.Window", "Activate", "", 0, 0,
+                 window->names[0]);
+            emitState(*window, 0, "active", true);
+        }
+        if (window->active && window->focused && window->tree.button() > 0) {
+            emit(window->path(window->tree.button()), "org.a11y.atspi.Event.Focus", "Focus", "", 0,
+                 0, "");
+            emitState(*window, window->tree.button(), "focused", true);
+        }
+    }
 }
 
 void AtspiBridge::State::closeBus() {
@@ -174,7 +195,8 @@ ExportedWindow* AtspiBridge::State::windowOf(Window id) {
 void AtspiBridge::State::emit(const std::string& path, const char* interface, const char* member,
                               const char* detail, int detail1, int detail2,
                               const std::string& text) {
-    if (bus == nullptr) {
+    // Before the registry has the program no reader knows it: announce() tells the state then.
+    if (bus == nullptr || !registered) {
         return;
     }
     sd_bus_message* m = nullptr;
@@ -379,6 +401,12 @@ void AtspiBridge::update(Window id, const FormRenderer& renderer, const RenderSt
                characterCount(name), name);
         s.emit(path, "org.a11y.atspi.Event.Object", "PropertyChange", "accessible-name", 0, 0,
                name);
+    }
+}
+
+void AtspiBridge::setScale(Window id, int scale120) {
+    if (ExportedWindow* window = state_->windowOf(id); window != nullptr) {
+        window->scale120 = std::clamp(scale120, 30, 120 * 16);
     }
 }
 

@@ -60,6 +60,9 @@ class AtspiBridge {
     void removeWindow(Window id);
     // Names and places as the window is now: changed texts are told.
     void update(Window id, const FormRenderer& renderer, const RenderState& state);
+    // The window's pixels to a unit of its coordinates, in 120ths (120 unless told): on
+    // Wayland the compositor's scale, so that the extents are in logical units at every scale.
+    void setScale(Window id, int scale120);
     void deactivated(Window id);
     // The window's button took the keyboard focus (which also makes the window active).
     void focused(Window id);

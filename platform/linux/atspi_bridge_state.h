@@ -184,6 +184,9 @@ struct ExportedWindow {
     bool active = false;
     bool focused = false;
     bool available = true; // false while a box of the program holds the window's input
+    // The window's pixels to a unit of its coordinates, in 120ths: the compositor's scale on
+    // Wayland, where the extents are logical units; 120 on X.
+    int scale120 = 120;
     // The layout as last told, and where each text's characters are drawn in it (made when a
     // screen reader first asks).
     std::optional<FormRenderer> renderer;
@@ -273,6 +276,7 @@ struct AtspiBridge::State {
     void closeSession();
     static int onBusAddress(sd_bus_message* reply, void* self, sd_bus_error*);
     static int onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
+    void announce();
 
     // The objects.
     static int onMethod(sd_bus_message* call, void* self, sd_bus_error*);

@@ -78,6 +78,7 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
         wl_surface_set_buffer_scale(surface_, scale_);
     }
     seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, busyPointerShows_);
+    spoken_->setScale(scale120_ > 0 ? scale120_ : 120 * scale_);
 }
 
 FormSurface::~FormSurface() {
@@ -207,6 +208,7 @@ void FormSurface::resizeBuffers() {
     attached_ = nullptr;
     owed_ = false;
     seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, busyPointerShows_);
+    spoken_->setScale(scale120_ > 0 ? scale120_ : 120 * scale_);
     if (toplevel_) {
         toplevel_->resize(logicalWidth(), logicalHeight());
     }
