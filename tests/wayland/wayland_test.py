@@ -719,6 +719,46 @@ class ScreenReader(unittest.TestCase):
         self.assertTrue(any("tree" in s for s in said), said)
 
 
+def in_logical_units(rect, scale):
+    """A rectangle of buffer pixels in the surface's logical units, each edge to the nearest."""
+    scale120 = round(scale * 120)
+    left, top, right, bottom = ((edge * 120 + scale120 // 2) // scale120 for edge in
+                                (rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]))
+    return [left, top, right - left, bottom - top]
+
+
+class ScreenReaderAtScales(unittest.TestCase):
+    """At a scale above 1 a screen reader finds the window's places in its logical units, as a
+    toolkit gives them (GTK's are the design's at 96 DPI): the places drawn at the scale's DPI,
+    divided by the scale, at scale 2 (sway) and 1.5 (kwin, through the fractional-scale
+    protocol); near the design's own at 96 DPI."""
+
+    VARIANTS = [("sway at scale 2", lambda: Sway(scale=2)),
+                ("kwin at scale 1.5", lambda: Kwin(scale=1.5))]
+
+    def test_extents_in_logical_units(self):
+        from accessibility import TREE
+        for name, compositor in self.VARIANTS:
+            with self.subTest(name), compositor() as session:
+                session.start_accessibility_bus()
+                process = session.start(PROGRAM)
+                view = session.find_view(MAIN_TITLE, process)
+                dpi = round(96 * session.scale)
+                wait_until(lambda: window_look.notes_shown(session.capture(view), dpi),
+                           START_TIMEOUT, "the notes at %d DPI" % dpi)
+                said = session.read("pravelon", "tree", "click")
+                self.assertEqual(ended(process), 0, "the status after \"click\"")
+                tree = next(s["tree"] for s in said if "tree" in s)
+                self.assertEqual(len(tree), len(TREE))
+                for seen, want in zip(tree, TREE):
+                    drawn = screen.pixel_rect(want["visible_rect"], dpi)
+                    self.assertEqual(seen["extents"], in_logical_units(drawn, session.scale),
+                                     "%s, drawn at %s" % (want["control"], drawn))
+                    design = screen.pixel_rect(want["visible_rect"])
+                    self.assertLessEqual(max(abs(a - b) for a, b in zip(seen["extents"], design)),
+                                         2, want["control"])
+
+
 def main():
     global PROGRAM, ERRORBOX, INPUT, SYSTEM_PYTHON
     parser = argparse.ArgumentParser()
