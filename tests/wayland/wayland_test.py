@@ -121,8 +121,8 @@ class Session:
 class Sway(Session, compositors.Sway):
     """sway at that scale, its seat with the virtual pointer and keyboard."""
 
-    def __init__(self, scale=1):
-        super().__init__(scale=scale, input_tool=INPUT)
+    def __init__(self, scale=1, **options):
+        super().__init__(scale=scale, input_tool=INPUT, **options)
 
     def pointer(self, view, point, *actions):
         words = {"down": ("press",), "up": ("release",), "click": ("press", "release")}
@@ -717,6 +717,28 @@ class ScreenReader(unittest.TestCase):
             said = sway.read("pravelon", "tree", "click")
             self.assertEqual(ended(process), 0, "the status after \"click\"")
         self.assertTrue(any("tree" in s for s in said), said)
+
+
+class OrcaAnnouncesTheWindow(unittest.TestCase):
+    """Orca running before the program (as it does from the login on): the window is told
+    once the program has joined the accessibility bus, its activation and the focused button,
+    under sway; the button's Return then ends the program."""
+
+    def test_with_orca_already_running(self):
+        from orca_session import WaylandOrcaSession
+        with Sway(xwayland=True) as sway, WaylandOrcaSession(sway, START_TIMEOUT) as orca:
+            start = orca.mark()
+            process = orca.start([PROGRAM])
+            said = orca.wait_for_speech(lambda said: any("push button" in u for u in said),
+                                        start, "the focused button once the window appears")
+            said = orca.settle(start)
+            sys.stdout.write("Orca said: %r\n" % said)
+            self.assertTrue(any(MAIN_TITLE in u for u in said), said)
+            self.assertIn("Esci push button.", said)
+            view = sway.find_view(MAIN_TITLE, process)
+            wait_until(lambda: sway.focused(view), START_TIMEOUT, "the window's focus")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
 
 
 def in_logical_units(rect, scale):
