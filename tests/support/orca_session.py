@@ -282,8 +282,10 @@ class WaylandOrcaSession(OrcaSession):
         x_display = getattr(self.compositor, "x_display", None)
         if x_display is not None:
             env["DISPLAY"] = x_display()
-            subprocess.run(["xhost", "+si:localuser:" + self.user.pw_name],
-                           env=dict(self.compositor.env, DISPLAY=env["DISPLAY"]),
+            xhost_env = dict(self.compositor.env, DISPLAY=env["DISPLAY"])
+            if getattr(self.compositor, "xauthority", None):
+                xhost_env["XAUTHORITY"] = self.compositor.xauthority
+            subprocess.run(["xhost", "+si:localuser:" + self.user.pw_name], env=xhost_env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
                            timeout=self.timeout)
         return env

@@ -86,6 +86,26 @@ class BoxOverItsWindowOnGnome(unittest.TestCase):
                 self.assertEqual(ended(process), 0)
 
 
+class OrcaOnGnome(unittest.TestCase):
+    """Orca running before the program, as from a GNOME login: the window is told once the
+    program has joined the accessibility bus (its activation, the focused button), and the
+    button's Return ends the program."""
+
+    def test_with_orca_already_running(self):
+        from orca_session import WaylandOrcaSession
+        with GnomeShell(xwayland=True) as shell, WaylandOrcaSession(shell, START_TIMEOUT) as orca:
+            start = orca.mark()
+            process = orca.start([PROGRAM])
+            orca.wait_for_speech(lambda said: any("push button" in u for u in said), start,
+                                 "the focused button once the window appears")
+            said = orca.settle(start)
+            sys.stdout.write("Orca said: %r\n" % said)
+            self.assertTrue(any(MAIN_TITLE in u for u in said), said)
+            self.assertIn("Esci push button.", said)
+            shell.key("Return")
+            self.assertEqual(ended(process), 0)
+
+
 def main():
     global PROGRAM, ERRORBOX, SYSTEM_PYTHON
     parser = argparse.ArgumentParser()

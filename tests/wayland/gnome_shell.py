@@ -65,6 +65,12 @@ class GnomeShell(Compositor):
     tools = TOOLS
     end_timeout = 30.0
 
+    def __init__(self, *arguments, xwayland=False, **options):
+        """With `xwayland`, the shell runs Xwayland for X clients, as a desktop session does."""
+        super().__init__(*arguments, **options)
+        self.xwayland = xwayland
+        self.xauthority = None
+
     def start_compositor(self):
         self.home = os.path.join(self.scratch, "home")
         extension = os.path.join(self.home, ".local", "share", "gnome-shell", "extensions",
@@ -108,10 +114,11 @@ class GnomeShell(Compositor):
         self.wayland_display = "wayland-gnome"
         width, height = self.size
         shell = ("echo \"$DBUS_SESSION_BUS_ADDRESS\" >%s.part && mv %s.part %s && exec "
-                 "gnome-shell --headless --wayland --no-x11 --wayland-display %s "
+                 "gnome-shell --headless --wayland %s--wayland-display %s "
                  "--virtual-monitor %dx%d" % (self.session_file, self.session_file,
-                                              self.session_file, self.wayland_display,
-                                              width, height))
+                                              self.session_file,
+                                              "" if self.xwayland else "--no-x11 ",
+                                              self.wayland_display, width, height))
         self.compositor = self.launch("gnome-shell", self.as_user(
             ["dbus-run-session", "--", "sh", "-c", shell], self.env_of_shell))
         wait_until(lambda: self.alive() and self.socket(), START_TIMEOUT,
@@ -135,6 +142,21 @@ class GnomeShell(Compositor):
             global._pravelonKeyboard = Clutter.get_default_backend().get_default_seat()
                 .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
             return true; })()""")
+
+    def x_display(self):
+        """The shell's Xwayland display, once it answers; its authority file in
+        self.xauthority."""
+        display = wait_until(lambda: self.eval("imports.gi.GLib.getenv('DISPLAY')"),
+                             START_TIMEOUT, "the shell's X display")
+        self.xauthority = self.eval("imports.gi.GLib.getenv('XAUTHORITY')")
+        env = dict(self.env, DISPLAY=display)
+        if self.xauthority:
+            env["XAUTHORITY"] = self.xauthority
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL,
+                                          timeout=self.end_timeout).returncode == 0,
+                   START_TIMEOUT, "Xwayland on " + display)
+        return display
 
     def gdbus(self, *arguments, check=True):
         env = dict(self.env_of_shell, DBUS_SESSION_BUS_ADDRESS=self.session_bus)
