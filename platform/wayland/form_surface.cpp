@@ -34,6 +34,19 @@ int rounded(int pixels, int scale) {
     return (pixels + scale - 1) / scale * scale;
 }
 
+// The same at a fractional scale (in 120ths): the fewest whole surface units whose size at the
+// scale is whole device pixels and holds `pixels`, as those device pixels. The compositor then
+// shows the buffer pixel for pixel, with no column or row dropped or cut; the pixels past the
+// client area are the window's colour.
+int wholeAtScale(int pixels, int scale120) {
+    int units = static_cast<int>((std::int64_t{pixels} * 120 + scale120 - 1) / scale120);
+    // A whole number of device pixels comes at least every 120 units.
+    for (int more = 0; more < 120 && std::int64_t{units} * scale120 % 120 != 0; ++more) {
+        ++units;
+    }
+    return static_cast<int>(std::int64_t{units} * scale120 / 120);
+}
+
 } // namespace
 
 FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
@@ -177,9 +190,9 @@ void FormSurface::rescale(int dpi, int scale) {
 void FormSurface::rescaleFractional(int dpi, int scale120) {
     auto renderer = core_.layOut(dpi, wayland_.highContrast);
     scale120_ = scale120;
-    // Drawn through the viewport, the buffer is the client area exactly.
-    width_ = std::max(1, renderer->clientWidth());
-    height_ = std::max(1, renderer->clientHeight());
+    // Drawn through the viewport: the client area, in whole device pixels (wholeAtScale).
+    width_ = wholeAtScale(std::max(1, renderer->clientWidth()), scale120_);
+    height_ = wholeAtScale(std::max(1, renderer->clientHeight()), scale120_);
     wp_viewport_set_destination(viewport_, logicalWidth(), logicalHeight());
     resizeBuffers();
     core_.adopt(std::move(renderer));

@@ -332,6 +332,77 @@ class SameAsTheXWindow(unittest.TestCase):
                     self.assertEqual(ended(process), 0)
 
 
+def whole_at_scale(pixels, scale):
+    """What the window's buffer is at a fractional scale: the fewest whole surface units whose
+    size at the scale is whole device pixels and holds `pixels`, as those device pixels."""
+    scale120 = round(scale * 120)
+    units = -(-pixels * 120 // scale120)
+    while units * scale120 % 120:
+        units += 1
+    return units * scale120 // 120
+
+
+def x_window_picture(dpi):
+    """The X window's client area at dpi (Xvfb, no window manager), once it shows the notes."""
+    with screen.VirtualDisplay(dpi=dpi) as display:
+        screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
+        process = display.start(PROGRAM)
+        window = display.find_window("^" + MAIN_TITLE.replace("(", r"\(")
+                                     .replace(")", r"\)") + "$", process)
+        picture = wait_until(
+            lambda: (lambda p: p if len(window_look.notes_lines(p, dpi)) == 8 else None)(
+                display.capture(window)), START_TIMEOUT, "the notes on X")
+        saved = display.save(window, "pravelon-x-%d" % dpi)
+        display.xdotool("key", "Return")
+        if ended(process) != 0:
+            raise AssertionError("the X window did not end with status 0")
+    return picture, saved
+
+
+class KwinSameAsTheXWindow(unittest.TestCase):
+    """At each scale kwin offers, through the fractional-scale protocol, the window is the X
+    window at the matching DPI pixel for pixel: its buffer whole device pixels (a whole number
+    of surface units at the scale), shown one to one with nothing dropped or cut; the few
+    pixels past the client area in the window's colour."""
+
+    SCALES = (1.25, 1.5, 1.75, 2)
+
+    def test_the_same_pixels_at_each_scale(self):
+        for scale in self.SCALES:
+            dpi = round(96 * scale)
+            with self.subTest(scale=scale):
+                x_picture, x_saved = x_window_picture(dpi)
+                width, height = x_picture.width, x_picture.height
+                buffer = (whole_at_scale(width, scale), whole_at_scale(height, scale))
+                with Kwin(scale=scale) as kwin:
+                    process = kwin.start(PROGRAM)
+
+                    def shown():
+                        picture = kwin.output_picture()
+                        rect = compositors.find_surface(picture, buffer[0])
+                        if rect is None or rect[3] < buffer[1]:
+                            return None
+                        whole = compositors.crop(picture, rect[:2] + buffer)
+                        client = compositors.crop(whole, (0, 0, width, height))
+                        notes = len(window_look.notes_lines(client, dpi)) == 8
+                        return (whole, client) if notes else None
+                    whole, client = wait_until(shown, START_TIMEOUT,
+                                               "the window at scale %g" % scale)
+                    saved = compositors.save_picture(whole, "pravelon-kwin-%d" % dpi,
+                                                     END_TIMEOUT)
+                    differing, largest = differences(x_picture, client)
+                    print("kwin at %g: buffer %dx%d for the client area %dx%d; %d pixels "
+                          "differ from X at %d DPI (largest channel difference %d)"
+                          % (scale, buffer[0], buffer[1], width, height, len(differing), dpi,
+                             largest), file=sys.stderr)
+                    self.assertEqual(differing[:10], [], "X %s, kwin %s" % (x_saved, saved))
+                    beyond = [(x, y) for x, y, colour in whole.region((0, 0) + buffer)
+                              if (x >= width or y >= height) and colour != WINDOW]
+                    self.assertEqual(beyond[:10], [], saved)
+                    kwin.xdotool("key", "Return")
+                    self.assertEqual(ended(process), 0)
+
+
 def box_painted(sway, view, dpi):
     """The box's picture once its text shows."""
     picture = sway.capture(view)
