@@ -332,6 +332,26 @@ class SameAsTheXWindow(unittest.TestCase):
                     self.assertEqual(ended(process), 0)
 
 
+class BoxOverItsWindowOnSway(unittest.TestCase):
+    """The "VARELO" box that comes at the first activation is a dialog of the main window
+    (its xdg-shell parent): sway floats it over the window, centred on it, with the focus."""
+
+    def test_the_box_over_the_window(self):
+        with Sway() as sway:
+            process = sway.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+            box = sway.find_view("VARELO", process)
+            window = sway.find_view(MAIN_TITLE, process)
+            wait_until(lambda: sway.focused(box), START_TIMEOUT, "the box to take the focus")
+            bx, by, bw, bh = sway.content(sway.view(box))
+            wx, wy, ww, wh = sway.content(sway.view(window))
+            self.assertLessEqual(abs((bx + bw / 2) - (wx + ww / 2)), 1, (box, window))
+            self.assertLessEqual(abs((by + bh / 2) - (wy + wh / 2)), 1, (box, window))
+            sway.keys("-k", "Return")
+            wait_until(lambda: sway.focused(window), START_TIMEOUT, "the window active again")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
 def whole_at_scale(pixels, scale):
     """What the window's buffer is at a fractional scale: the fewest whole surface units whose
     size at the scale is whole device pixels and holds `pixels`, as those device pixels."""
