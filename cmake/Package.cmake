@@ -1,6 +1,8 @@
 # The packages, made from a build with the same bytes each time (cmake/Reproducible.cmake):
 #   Linux:   `cmake --build --preset linux --target deb`   -> pravelon_<version>_<arch>.deb
 #   Windows: `cmake --build --preset windows --target zip` -> Pravelon-<version>-win64.zip
+#            `cmake --build --preset windows --target msi` -> Pravelon-<version>-win64.msi
+#            `cmake --build --preset windows --target sign` -> signed/ (both, signed)
 # The .deb is made with the Debian tools (dpkg-shlibdeps, dpkg-gencontrol, dpkg-deb) from the
 # tree that `cmake --install` lays out and the package's description in debian/control. The zip
 # holds one folder with Pravelon.exe, the licence, a read-me and the third-party notices, and
@@ -29,6 +31,34 @@ if(WIN32)
     COMMENT "Packing ${PRAVELON_ZIP}"
     VERBATIM)
   add_custom_target(zip DEPENDS ${PRAVELON_ZIP})
+
+  # The Windows Installer package, for a roll-out to many PCs (packaging/windows/make-msi.py).
+  set(PRAVELON_MSI ${CMAKE_BINARY_DIR}/${PRAVELON_ZIP_FOLDER}.msi)
+  set(windows ${PROJECT_SOURCE_DIR}/packaging/windows)
+  set(desktop_entry ${PROJECT_SOURCE_DIR}/packaging/linux/it.kov.Pravelon.desktop)
+  set(icon ${PROJECT_SOURCE_DIR}/resources/pravelon.ico)
+  add_custom_command(
+    OUTPUT ${PRAVELON_MSI}
+    COMMAND Python3::Interpreter ${windows}/make-msi.py ${PRAVELON_MSI}
+            --epoch ${PRAVELON_SOURCE_DATE_EPOCH} --version ${PROJECT_VERSION}
+            --display-version ${PRAVELON_PACKAGE_VERSION} --wxs ${windows}/pravelon.wxs
+            --desktop-entry ${desktop_entry} --icon ${icon} --program $<TARGET_FILE:Pravelon>
+            --text LICENSE.txt=${PROJECT_SOURCE_DIR}/LICENSE
+            --text THIRD-PARTY-NOTICES.txt=${notices}
+    DEPENDS Pravelon ${windows}/make-msi.py ${windows}/msi_summary.py ${windows}/pravelon.wxs
+            ${desktop_entry} ${icon} ${PROJECT_SOURCE_DIR}/LICENSE ${notices}
+    COMMENT "Packing ${PRAVELON_MSI}"
+    VERBATIM)
+  add_custom_target(msi DEPENDS ${PRAVELON_MSI})
+
+  # The release manager's signing of both (packaging/windows/sign.sh), with the certificate and
+  # key that PRAVELON_SIGNING_CERT and PRAVELON_SIGNING_KEY name: build/windows/signed/ gets
+  # the signed Pravelon.exe and MSI and their detached signatures. Never part of `all`.
+  add_custom_target(sign
+    COMMAND ${windows}/sign.sh --out ${CMAKE_BINARY_DIR}/signed $<TARGET_FILE:Pravelon> ${PRAVELON_MSI}
+    DEPENDS ${PRAVELON_MSI}
+    COMMENT "Signing Pravelon.exe and ${PRAVELON_ZIP_FOLDER}.msi"
+    VERBATIM)
   return()
 endif()
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/drawing/image.h"
+#include "platform/drawing/saturating.h"
 #include "platform/form.h"
 #include "platform/runtime/text.h"
 
@@ -13,8 +14,8 @@ struct PixelRect {
     int y = 0;
     int width = 0;
     int height = 0;
-    int right() const { return x + width; }
-    int bottom() const { return y + height; }
+    int right() const { return saturatedAdd(x, width); }
+    int bottom() const { return saturatedAdd(y, height); }
     bool empty() const { return width <= 0 || height <= 0; }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };

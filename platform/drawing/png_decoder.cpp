@@ -1,24 +1,37 @@
-// PNG files through stb_image (Debian's libstb-dev, compiled into the program for both
-// systems), built for PNG alone and for decoding from memory.
+// PNG files through stb_image from Debian's libstb-dev: on Linux Debian's shared libstb0, which
+// reads every format stb knows; in Pravelon.exe compiled in here, built for PNG alone and for
+// decoding from memory. Either way only a PNG file is decoded.
 #include "platform/drawing/image.h"
 
 #include "platform/runtime/runtime_error.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
+#ifdef PRAVELON_STB_IMAGE_COMPILED_IN
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_FAILURE_USERMSG
+#endif
 #include <stb/stb_image.h>
 
 namespace platform {
 
+namespace {
+
+constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+} // namespace
+
 Image decodePng(std::span<const std::uint8_t> pngFile) {
-    if (pngFile.empty() || pngFile.size() > static_cast<std::size_t>(INT_MAX)) {
+    if (pngFile.size() < PngSignature.size() ||
+        pngFile.size() > static_cast<std::size_t>(INT_MAX) ||
+        !std::equal(PngSignature.begin(), PngSignature.end(), pngFile.begin())) {
         throw RuntimeError(error_number::InvalidPicture);
     }
     int width = 0;

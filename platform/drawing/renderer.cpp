@@ -1,5 +1,6 @@
 #include "platform/drawing/renderer.h"
 
+#include "platform/drawing/saturating.h"
 #include "platform/drawing/text_layout.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     if (right <= left || bottom <= top) {
         return PixelRect{left, top, 0, 0};
     }
-    return PixelRect{left, top, right - left, bottom - top};
+    return PixelRect{left, top, saturatedSubtract(right, left), saturatedSubtract(bottom, top)};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/drawing/window_fit.h"
 
 #include "platform/drawing/renderer.h"
+#include "platform/drawing/saturating.h"
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ bool fits(int clientWidthTwips, int clientHeightTwips, int dpi, const FrameExten
 
 // The start of a span of `length` inside [start, start + room), moved as little as it takes.
 int keptWithin(int position, int length, int start, int room) {
-    return std::max(start, std::min(position, start + room - length));
+    return saturated(std::max<std::int64_t>(
+        start, std::min<std::int64_t>(position, std::int64_t{start} + room - length)));
 }
 
 } // namespace
@@ -34,14 +36,16 @@ int fittingDpi(int clientWidthTwips, int clientHeightTwips, int dpi, const Frame
 }
 
 PixelRect outerSize(int clientWidth, int clientHeight, const FrameExtents& frame) {
-    return PixelRect{0, 0, clientWidth + frame.left + frame.right,
-                     clientHeight + frame.top + frame.bottom};
+    return PixelRect{0, 0, saturated(std::int64_t{clientWidth} + frame.left + frame.right),
+                     saturated(std::int64_t{clientHeight} + frame.top + frame.bottom)};
 }
 
 PixelRect centredIn(const PixelRect& workArea, int outerWidth, int outerHeight) {
-    return PixelRect{std::max(workArea.x, workArea.x + (workArea.width - outerWidth) / 2),
-                     std::max(workArea.y, workArea.y + (workArea.height - outerHeight) / 2),
-                     outerWidth, outerHeight};
+    const auto centred = [](int start, int room, int length) {
+        return saturated(std::max<std::int64_t>(start, start + (std::int64_t{room} - length) / 2));
+    };
+    return PixelRect{centred(workArea.x, workArea.width, outerWidth),
+                     centred(workArea.y, workArea.height, outerHeight), outerWidth, outerHeight};
 }
 
 PixelRect keptInside(const PixelRect& outer, const PixelRect& workArea) {

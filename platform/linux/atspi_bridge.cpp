@@ -1,6 +1,7 @@
 #include "platform/linux/atspi_bridge_state.h"
 
 #include "platform/linux/atspi_address.h"
+#include "platform/linux/said_once.h"
 
 #include <X11/Xatom.h>
 #include <sys/stat.h>
@@ -89,7 +90,7 @@ void AtspiBridge::State::connect(const std::string& address, const char* from) {
         const std::string line =
             std::string("pravelon: indirizzo del bus di accessibilit\u00e0 (") + from +
             ") rifiutato: " + refused + "\n";
-        std::fputs(line.c_str(), stderr);
+        sayOnce(line); // the address can be set again and again
         return;
     }
     if (!sd().loaded) {

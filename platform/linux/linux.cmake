@@ -18,7 +18,8 @@ add_library(pravelon_linux STATIC
   platform/linux/atspi_objects.cpp
   platform/linux/desktop_portal.cpp
   platform/linux/linux_services.cpp
-  platform/linux/linux_system.cpp)
+  platform/linux/linux_system.cpp
+  platform/linux/said_once.cpp)
 target_link_libraries(pravelon_linux PUBLIC pravelon_platform pravelon_run_loop PkgConfig::PRAVELON_X11)
 # sd-bus's header only: libsystemd is loaded at run time, when an accessibility bus is there.
 find_path(PRAVELON_SD_BUS_INCLUDE systemd/sd-bus.h REQUIRED)

@@ -1,13 +1,22 @@
 #include "platform/wayland/keyboard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <xkbcommon/xkbcommon.h>
 
 namespace platform::wayland_backend {
+
+namespace {
+
+// Far above any keyboard's keymap (a full one is under 100 KB): a larger one is refused.
+constexpr std::size_t LargestKeymap = 4 << 20;
+
+} // namespace
 
 Keyboard::~Keyboard() {
     xkb_state_unref(state_);
@@ -16,15 +25,23 @@ Keyboard::~Keyboard() {
 }
 
 bool Keyboard::setKeymap(int fd, std::uint32_t size) {
-    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // The size is the compositor's word; the file is what there is to read. Only the part of
+    // the mapping the file backs may be touched (past it, a read is SIGBUS).
+    struct stat file {};
+    const bool sized = fstat(fd, &file) == 0 && file.st_size > 0;
+    const std::size_t length =
+        sized ? std::min<std::size_t>(size, static_cast<std::size_t>(file.st_size)) : 0;
+    void* text = length > 0 && length <= LargestKeymap
+                     ? mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0)
+                     : MAP_FAILED;
     ::close(fd);
     if (text == MAP_FAILED) {
         return false;
     }
-    // The text ends at its NUL (the size counts it).
+    // The text ends at its NUL (the size counts it), or at the end of the file.
     const auto* start = static_cast<const char*>(text);
-    keymapText_.assign(start, strnlen(start, size));
-    munmap(text, size);
+    keymapText_.assign(start, strnlen(start, length));
+    munmap(text, length);
     xkb_state_unref(state_);
     xkb_keymap_unref(keymap_);
     state_ = nullptr;

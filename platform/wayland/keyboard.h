@@ -19,8 +19,9 @@ class Keyboard {
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
-    // The keymap the compositor sent (an xkb v1 text in the descriptor); the descriptor is
-    // closed. False when it cannot be read.
+    // The keymap the compositor sent (an xkb v1 text in the descriptor, `size` bytes said, read
+    // no further than the file goes); the descriptor is closed. False when it cannot be read
+    // (or is over 4 MB).
     bool setKeymap(int fd, std::uint32_t size);
     void setModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                       std::uint32_t group);

@@ -206,6 +206,7 @@ std::unique_ptr<Toplevel> makeXdgToplevel(WaylandConnection& connection, wl_surf
 }
 
 Shell::Shell(WaylandConnection& connection) : wayland_(connection) {
+    // libdecor draws in subsurfaces: without them it cannot draw a frame at all.
     if (wayland_.decorations == nullptr || clientFramesAsked()) {
         frames();
     }
@@ -218,7 +219,7 @@ Shell::~Shell() {
 }
 
 libdecor* Shell::frames() {
-    if (!framesTried_) {
+    if (!framesTried_ && wayland_.subcompositorOffered) {
         framesTried_ = true;
         decorContext_ = openLibdecor(wayland_);
     }

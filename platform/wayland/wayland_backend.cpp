@@ -79,6 +79,11 @@ bool WaylandBackend::connect() {
     if (!wayland_->open()) {
         return false;
     }
+    if (wayland_->decorations == nullptr && !wayland_->subcompositorOffered) {
+        // Neither the compositor nor libdecor could frame a window: nothing the program shows
+        // could be moved or closed.
+        loseCompositor();
+    }
     // The desktop's high contrast comes from its portal (takeDesktopPreferences); until it
     // answers, the user's switch alone.
     wayland_->highContrast = chooseHighContrast(std::nullopt);
@@ -120,10 +125,14 @@ bool WaylandBackend::runLoop(const std::function<bool()>& finished,
         terminate(ExitStatus::EndedByError);
     }
     if (events_->lost()) {
-        std::fputs("pravelon: connessione al compositore Wayland perduta\n", stderr);
-        terminate(ExitStatus::EndedByError);
+        loseCompositor();
     }
     return done;
+}
+
+void WaylandBackend::loseCompositor() {
+    std::fputs("pravelon: connessione al compositore Wayland perduta\n", stderr);
+    WaylandBackend::terminate(ExitStatus::EndedByError);
 }
 
 std::string WaylandBackend::noDisplayMessage() const {
@@ -204,13 +213,22 @@ void WaylandBackend::showForm() {
     main_->show(*shell_);
     // Until the window shows, so that the repaint that follows is seen; its activation (work
     // the compositor's answer queues) runs from the event loop. Only the compositor's answers
-    // are read here.
+    // are read here: a loop of its own, asleep on the connection between them.
     const auto deadline =
         linux_backend::LoopClock::now() + std::chrono::milliseconds(ShowWaitMilliseconds);
-    while (main_ && !main_->shown() && linux_backend::LoopClock::now() < deadline) {
-        if (!events_->roundtrip()) {
-            runLoop([] { return true; }); // says so, and ends the program
-        }
+    linux_backend::RunLoop compositorOnly;
+    compositorOnly.add(*events_);
+    events_->holdDeferred(true);
+    try {
+        compositorOnly.run([this] { return events_->lost() || !main_ || main_->shown(); },
+                           deadline);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "pravelon: attesa degli eventi fallita (%s)\n", failure.what());
+        terminate(ExitStatus::EndedByError);
+    }
+    events_->holdDeferred(false);
+    if (events_->lost()) {
+        loseCompositor();
     }
 }
 

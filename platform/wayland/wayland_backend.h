@@ -64,6 +64,9 @@ class WaylandBackend : public linux_backend::LinuxServices {
   private:
     // The main window goes once the user has closed it.
     void letGoOfClosedWindow();
+    // The compositor's connection is gone, or it cannot hold the program's windows: one line
+    // on standard error, status 1.
+    [[noreturn]] void loseCompositor();
     void disconnect();
     // Runs the loop until `finished` or `until`; a lost connection ends the program.
     bool runLoop(const std::function<bool()>& finished,

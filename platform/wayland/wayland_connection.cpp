@@ -82,6 +82,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
             bind(wp_fractional_scale_manager_v1_interface, 1));
     } else if (which == gtk_shell1_interface.name) {
         connection->gtkShell = static_cast<gtk_shell1*>(bind(gtk_shell1_interface, 4));
+    } else if (which == wl_subcompositor_interface.name) {
+        connection->subcompositorOffered = true;
     } else if (which == wl_output_interface.name) {
         WaylandOutput output;
         output.name = name;
@@ -160,6 +162,7 @@ void WaylandConnection::close() {
     decorations = nullptr;
     shell = nullptr;
     seatName = 0;
+    subcompositorOffered = false;
     shm = nullptr;
     compositor = nullptr;
     registry = nullptr;

@@ -43,6 +43,8 @@ struct WaylandConnection {
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale = nullptr;
     gtk_shell1* gtkShell = nullptr; // GNOME Shell's (gtk_shell.h)
+    // Whether wl_subcompositor is offered (libdecor draws its frames in subsurfaces).
+    bool subcompositorOffered = false;
     std::vector<WaylandOutput> outputs;
     // The high-contrast palette the windows are painted in (platform/window/high_contrast.h,
     // from the desktop portal's settings: desktop_portal.h); none: the design's colours.

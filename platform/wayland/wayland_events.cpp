@@ -8,7 +8,7 @@ namespace platform::wayland_backend {
 
 void WaylandEventSource::runDeferred(const std::function<bool()>& finished) {
     // One at a time: a piece of work may enter the loop again (a box) and run the rest there.
-    while (!deferred_.empty() && !finished()) {
+    while (!held_ && !deferred_.empty() && !finished()) {
         auto work = std::move(deferred_.front());
         deferred_.pop_front();
         work();
@@ -59,7 +59,7 @@ void WaylandEventSource::watch(std::vector<pollfd>& descriptors,
         events |= POLLOUT; // a full socket: wait for room as well
     }
     descriptors.push_back(pollfd{wl_display_get_fd(display_), events, 0});
-    if (!deferred_.empty() || lost_) {
+    if ((!deferred_.empty() && !held_) || lost_) {
         deadline = linux_backend::LoopClock::now();
     }
 }

@@ -24,6 +24,9 @@ class WaylandEventSource : public linux_backend::EventSource {
     bool roundtrip();
     // The connection failed (the compositor went, or broke the protocol's rules).
     bool lost() const { return lost_; }
+    // While held, the compositor's events are read and dispatched but the work they queue
+    // waits (a wait for the compositor alone: the first configure).
+    void holdDeferred(bool hold) { held_ = hold; }
 
     void beforeSleep(const std::function<bool()>& finished) override;
     void watch(std::vector<pollfd>& descriptors,
@@ -39,6 +42,7 @@ class WaylandEventSource : public linux_backend::EventSource {
     std::deque<std::function<void()>> deferred_;
     bool reading_ = false; // a read is prepared (watch) until afterWait reads or cancels it
     bool lost_ = false;
+    bool held_ = false;
 };
 
 } // namespace platform::wayland_backend

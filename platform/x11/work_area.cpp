@@ -1,5 +1,7 @@
 #include "platform/x11/work_area.h"
 
+#include "platform/x11/window_manager_hints.h"
+
 #include <X11/Xatom.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
@@ -88,12 +90,14 @@ long area(const PixelRect& rect) {
 } // namespace
 
 std::vector<PixelRect> monitors(const X11Connection& connection) {
-    std::vector<PixelRect> found = randrMonitors(connection.display, connection.root);
+    const PixelRect screen{0, 0, connection.screenWidth(), connection.screenHeight()};
+    std::vector<PixelRect> found =
+        cutToScreen(randrMonitors(connection.display, connection.root), screen);
     if (found.empty()) {
-        found = xineramaMonitors(connection.display);
+        found = cutToScreen(xineramaMonitors(connection.display), screen);
     }
     if (found.empty()) {
-        found.push_back(PixelRect{0, 0, connection.screenWidth(), connection.screenHeight()});
+        found.push_back(screen);
     }
     return found;
 }
@@ -110,31 +114,18 @@ PixelRect workAreaFor(const X11Connection& connection, const PixelRect& window) 
         }
     }
     // One rectangle a desktop, over all the monitors; the current desktop's.
-    const std::vector<long> workAreas =
-        cardinals(connection.display, connection.root, "_NET_WORKAREA");
-    const std::vector<long> current =
-        cardinals(connection.display, connection.root, "_NET_CURRENT_DESKTOP");
-    std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current.front());
-    if (workAreas.size() < 4 * (desktop + 1)) {
-        desktop = 0;
-    }
-    if (workAreas.size() < 4) {
+    const std::optional<PixelRect> announced =
+        currentWorkArea(cardinals(connection.display, connection.root, "_NET_WORKAREA"),
+                        cardinals(connection.display, connection.root, "_NET_CURRENT_DESKTOP"));
+    if (!announced) {
         return monitor;
     }
-    const PixelRect announced{
-        static_cast<int>(workAreas[4 * desktop]), static_cast<int>(workAreas[4 * desktop + 1]),
-        static_cast<int>(workAreas[4 * desktop + 2]), static_cast<int>(workAreas[4 * desktop + 3])};
-    const PixelRect cut = intersect(monitor, announced);
+    const PixelRect cut = intersect(monitor, *announced);
     return cut.empty() ? monitor : cut;
 }
 
 std::optional<FrameExtents> frameExtents(const X11Connection& connection, Window window) {
-    const std::vector<long> extents = cardinals(connection.display, window, "_NET_FRAME_EXTENTS");
-    if (extents.size() < 4) {
-        return std::nullopt;
-    }
-    return FrameExtents{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
-                        static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+    return frameExtentsFrom(cardinals(connection.display, window, "_NET_FRAME_EXTENTS"));
 }
 
 bool windowManagerSupports(const X11Connection& connection, Atom hint) {

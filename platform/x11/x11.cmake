@@ -4,8 +4,10 @@ add_library(pravelon_x11 STATIC
   platform/x11/form_window.cpp
   platform/x11/main_window.cpp
   platform/x11/message_box_window.cpp
+  platform/x11/own_windows.cpp
   platform/x11/program_pointer.cpp
   platform/x11/window_fitting.cpp
+  platform/x11/window_manager_hints.cpp
   platform/x11/window_properties.cpp
   platform/x11/work_area.cpp
   platform/x11/x11_backend.cpp

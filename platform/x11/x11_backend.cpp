@@ -42,6 +42,9 @@ void X11Backend::closeDisplay() {
         return;
     }
     main_.reset();
+    if (settings_) {
+        loop_.remove(*settings_);
+    }
     settings_.reset();
     loop_.remove(*accessibilityEvents_);
     loop_.remove(*events_);
@@ -80,20 +83,18 @@ bool X11Backend::connect() {
     // Keys go by the screen reader first; those it lets pass come back to their window.
     events_->holdKeysWith([this](const XEvent& key) { return accessibility_->holdKey(key); });
     accessibility_->passKeysTo([this](const XEvent& key) { events_->deliverHeld(key); });
-    settings_ = std::make_unique<XSettingsWatch>(*x_);
+    settings_ = std::make_unique<XSettingsWatch>(*x_, [this] { followDesktop(); });
     followDesktop();
     accessibilityEvents_ = std::make_unique<AtspiEventSource>(*accessibility_);
     loop_.add(*events_);
+    loop_.add(*settings_); // after the connection: a burst of changes is read once
     loop_.add(*accessibilityEvents_);
     XkbSetDetectableAutoRepeat(x_->display, True, nullptr);
     return true;
 }
 
 void X11Backend::handleOther(const XEvent& event) {
-    if (bool changed = false; settings_->handle(event, changed)) {
-        if (changed) {
-            followDesktop();
-        }
+    if (settings_->handle(event)) {
         return;
     }
     if (event.type != PropertyNotify) {

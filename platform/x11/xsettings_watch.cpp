@@ -1,5 +1,7 @@
 #include "platform/x11/xsettings_watch.h"
 
+#include "platform/x11/own_windows.h"
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ void listenTo(Display* display, Window window, long mask) {
 
 } // namespace
 
-XSettingsWatch::XSettingsWatch(const X11Connection& connection) : x_(connection) {
+XSettingsWatch::XSettingsWatch(const X11Connection& connection, std::function<void()> changed)
+    : x_(connection), changed_(std::move(changed)) {
     Display* display = x_.display;
     const std::string selection = "_XSETTINGS_S" + std::to_string(x_.screen);
     selection_ = XInternAtom(display, selection.c_str(), False);
@@ -27,24 +30,29 @@ XSettingsWatch::XSettingsWatch(const X11Connection& connection) : x_(connection)
     // A new owner announces itself to the root window's StructureNotify listeners.
     listenTo(display, x_.root, StructureNotifyMask);
     findOwner();
+    read();
 }
 
 void XSettingsWatch::findOwner() {
     Display* display = x_.display;
     XGrabServer(display); // the owner found is the one listened to, not one that has gone since
     owner_ = XGetSelectionOwner(display, selection_);
+    if (madeByThisClient(display, owner_)) {
+        owner_ = 0; // another program's word: no window of the program's holds settings
+    }
     if (owner_ != 0) {
         XErrorTrap trap(display);
-        XSelectInput(display, owner_, StructureNotifyMask | PropertyChangeMask);
+        listenTo(display, owner_, StructureNotifyMask | PropertyChangeMask);
         if (trap.failed()) {
             owner_ = 0;
         }
     }
     XUngrabServer(display);
-    read();
+    stale_ = true;
 }
 
 void XSettingsWatch::read() {
+    stale_ = false;
     look_ = DesktopLook{};
     if (owner_ == 0) {
         return;
@@ -68,24 +76,40 @@ void XSettingsWatch::read() {
     }
 }
 
-bool XSettingsWatch::handle(const XEvent& event, bool& changed) {
-    changed = false;
-    const DesktopLook before = look_;
+bool XSettingsWatch::handle(const XEvent& event) {
     if (event.type == ClientMessage && event.xclient.window == x_.root &&
         event.xclient.message_type == manager_ &&
         static_cast<Atom>(event.xclient.data.l[1]) == selection_) {
         findOwner();
     } else if (owner_ != 0 && event.xany.window == owner_ && event.type == PropertyNotify &&
                event.xproperty.atom == settingsProperty_) {
-        read();
+        stale_ = true;
     } else if (owner_ != 0 && event.type == DestroyNotify &&
                event.xdestroywindow.window == owner_) {
         findOwner(); // none, or one that has taken over already
     } else {
         return false;
     }
-    changed = look_ != before;
     return true;
 }
+
+void XSettingsWatch::beforeSleep(const std::function<bool()>&) {
+    if (!stale_) {
+        return;
+    }
+    const DesktopLook before = look_;
+    read();
+    if (look_ != before && changed_) {
+        changed_();
+    }
+}
+
+void XSettingsWatch::watch(std::vector<pollfd>&, std::optional<LoopClock::time_point>& deadline) {
+    if (stale_) {
+        deadline = LoopClock::now(); // a change marked while another source handed events on
+    }
+}
+
+void XSettingsWatch::dispatch(std::span<const pollfd>) {}
 
 } // namespace platform::linux_backend

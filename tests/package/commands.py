@@ -16,10 +16,10 @@ def run(command, **kwargs):
 
 
 def hardening_problems(program):
-    """What hardening-check finds missing in a program, of the protections a Debian 12 build
-    gives: PIE, stack protector, fortified functions, read-only relocations, immediate binding.
-    (Its compiler flags have no control-flow protection yet.)"""
-    result = subprocess.run(["hardening-check", "--nocfprotection", program],
+    """What plain hardening-check finds missing in a program: PIE, stack protector, fortified
+    functions, read-only relocations, immediate binding, control-flow protection. (Stack clash
+    protection it reports as unknown where no function has a frame large enough to probe.)"""
+    result = subprocess.run(["hardening-check", program],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
     output = result.stdout.decode(errors="replace")
     problems = [line.strip() for line in output.splitlines()

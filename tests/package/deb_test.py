@@ -164,6 +164,51 @@ class DebianPackage(unittest.TestCase):
             commands.run(["dpkg-deb", "-x", DEB, unpacked])
             self.assertEqual(commands.hardening_problems(os.path.join(unpacked, "usr/bin/pravelon")), [])
 
+    def test_debians_stb_is_linked_and_a_dependency(self):
+        # stb_image from Debian's shared libstb0, found by dpkg-shlibdeps, not compiled in.
+        depends = commands.run(["dpkg-deb", "--field", DEB, "Depends"])
+        self.assertRegex(depends, r"\blibstb0 \(>= [^)]+\)")
+        with tempfile.TemporaryDirectory(prefix="pravelon-unpacked-") as unpacked:
+            commands.run(["dpkg-deb", "-x", DEB, unpacked])
+            program = os.path.join(unpacked, "usr/bin/pravelon")
+            self.assertIn("Shared library: [libstb.so.0]", commands.run(["readelf", "-d", program]))
+            imported = commands.run(["nm", "-D", "--undefined-only", program])
+            self.assertRegex(imported, r"(?m)\bU stbi_load_from_memory$")
+
+    def test_the_copyright_names_the_generated_wayland_code(self):
+        # Each protocol whose generated code is linked in (its interface's name is in the
+        # program): its holders and its licence, as Debian's description of it gives them, in
+        # the package's copyright file.
+        protocols = {
+            "stable/xdg-shell/xdg-shell.xml": "xdg_wm_base",
+            "stable/viewporter/viewporter.xml": "wp_viewporter",
+            "unstable/xdg-decoration/xdg-decoration-unstable-v1.xml":
+                "zxdg_decoration_manager_v1",
+            "staging/fractional-scale/fractional-scale-v1.xml": "wp_fractional_scale_manager_v1",
+        }
+        with tempfile.TemporaryDirectory(prefix="pravelon-unpacked-") as unpacked:
+            commands.run(["dpkg-deb", "-x", DEB, unpacked])
+            with open(os.path.join(unpacked, "usr/bin/pravelon"), "rb") as program:
+                names = set(re.findall(rb"[a-z0-9_]+", program.read()))
+            with open(os.path.join(unpacked, "usr/share/doc/pravelon/copyright"),
+                      encoding="utf-8") as shipped_copyright:
+                copyright = shipped_copyright.read()
+        words = lambda text: " ".join(text.replace("\n .\n", "\n").split())
+        for xml, interface in protocols.items():
+            with self.subTest(xml):
+                self.assertIn(interface.encode(), names, "the program has no %s" % interface)
+                with open(os.path.join("/usr/share/wayland-protocols", xml),
+                          encoding="utf-8") as description:
+                    notice = re.search(r"<copyright>(.*?)</copyright>", description.read(),
+                                       re.S).group(1)
+                holders = re.findall(r"(?m)^\s*Copyright ©\s*(\S+)\s+(.+?)\s*$", notice)
+                self.assertTrue(holders, notice)
+                for years, holder in holders:
+                    self.assertRegex(copyright, r"(?m)^(Copyright:)? +%s %s$"
+                                     % (re.escape(years), re.escape(holder)))
+                licence = re.sub(r"(?m)^\s*Copyright ©.*$", "", notice)
+                self.assertIn(words(licence), words(copyright))
+
     def test_installed_run_and_removed_in_a_minimal_debian_12(self):
         with RootCopy() as root:
             packages_before = chroot(root, "dpkg-query", "-W")

@@ -94,6 +94,19 @@ class DebianSourcePackage(unittest.TestCase):
             self.assertEqual(
                 commands.hardening_problems(os.path.join(unpacked, "usr/bin/pravelon")), [])
 
+    def test_blhc_finds_every_flag_in_the_build_log(self):
+        # Every compiler and linker command is shown (a verbose build) with dpkg-buildflags'
+        # flags, for C (the Wayland protocols' code) as for C++.
+        self.assertIsNotNone(shutil.which("blhc"), "blhc is missing: install scripts/linux-packages.txt")
+        log = os.path.join(self.scratch, "build.log")
+        with open(log, "w") as file:
+            file.write(self.log)
+        result = subprocess.run(["blhc", "--all", log], stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=300)
+        output = result.stdout.decode(errors="replace")
+        self.assertEqual((result.returncode, output.strip()), (0, ""), output[-5000:])
+        self.assertRegex(self.log, r"(?m)^\S*(cc|gcc)\b.* -c \S*xdg-shell-protocol\.c")
+
     def test_the_same_contents_and_fields_as_the_deb_targets_package(self):
         package = self.built("pravelon_*.deb")
         self.assertEqual(files_of(package), files_of(ARGS.deb))

@@ -232,6 +232,10 @@ TEST(DecodePng, RefusesMalformedFilesWithInvalidPicture) {
              b.at(41) = 0xFF; // the first byte of the first data chunk
              return b;
          }()},
+        // A picture in another format that stb_image reads (Debian's shared libstb does).
+        {"a GIF of one white pixel",
+         {'G', 'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0,   0,
+          0,   0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 1,    0,    0x3B}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
