@@ -33,6 +33,14 @@ START_TIMEOUT = 30.0
 END_TIMEOUT = 15.0
 
 
+def libdecor_leaks():
+    """The environment that gives a program framed by libdecor the suppressions of the
+    plugin's own leaks (libdecor-leaks.supp), for the sanitizers' build."""
+    own = os.environ.get("LSAN_OPTIONS", "")
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "libdecor-leaks.supp")
+    return {"LSAN_OPTIONS": (own + ":" if own else "") + "print_suppressions=0:suppressions=" + path}
+
+
 def compositor_user(name=USER):
     """The user a compositor runs as: `name` when the tests run as root (made here once; tests
     side by side may both try), else the tests' own."""

@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 sys.path.insert(0, HERE)
 import screen  # noqa: E402
 import window_look  # noqa: E402
-from compositors import END_TIMEOUT, START_TIMEOUT  # noqa: E402
+from compositors import END_TIMEOUT, START_TIMEOUT, libdecor_leaks  # noqa: E402
 from gnome_shell import GnomeShell  # noqa: E402
 from main_window import MAIN_TITLE  # noqa: E402
 from screen import wait_until  # noqa: E402
@@ -48,8 +48,8 @@ class BoxOverItsWindowOnGnome(unittest.TestCase):
         for scale in (1, 2):
             with self.subTest(scale=scale), \
                     GnomeShell(scale=scale, size=(1280 * scale, 1024 * scale)) as shell:
-                process = shell.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO":
-                                                 "prima_attivazione"})
+                process = shell.start(ERRORBOX, dict(libdecor_leaks(),
+                                                     PRAVELON_ERRORBOX_SCENARIO="prima_attivazione"))
                 window = shell.find_window(MAIN_TITLE, process)
                 box = shell.find_window("VARELO", process)
                 wait_until(lambda: shell.window("VARELO")["focused"], START_TIMEOUT,
@@ -83,7 +83,8 @@ class BoxOverItsWindowOnGnome(unittest.TestCase):
                 shell.screenshot_png(os.path.join(pictures_folder(),
                                                   "pravelon-gnome-%d.png" % scale))
                 shell.key("Return")
-                self.assertEqual(ended(process), 0)
+                status = ended(process)
+                self.assertEqual(status, 0, process.stderr.read().decode(errors="replace"))
 
 
 class OrcaOnGnome(unittest.TestCase):
@@ -95,7 +96,7 @@ class OrcaOnGnome(unittest.TestCase):
         from orca_session import WaylandOrcaSession
         with GnomeShell(xwayland=True) as shell, WaylandOrcaSession(shell, START_TIMEOUT) as orca:
             start = orca.mark()
-            process = orca.start([PROGRAM])
+            process = orca.start([PROGRAM], libdecor_leaks())
             orca.wait_for_speech(lambda said: any("push button" in u for u in said), start,
                                  "the focused button once the window appears")
             said = orca.settle(start)
@@ -103,7 +104,7 @@ class OrcaOnGnome(unittest.TestCase):
             self.assertTrue(any(MAIN_TITLE in u for u in said), said)
             self.assertIn("Esci push button.", said)
             shell.key("Return")
-            self.assertEqual(ended(process), 0)
+            self.assertEqual(ended(process), 0, shell.output(process.log))
 
 
 def main():

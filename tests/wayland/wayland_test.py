@@ -295,6 +295,23 @@ def differences(first, second):
     return differing, largest
 
 
+def x_window_picture(dpi):
+    """The X window's client area at dpi (Xvfb, no window manager), once it shows the notes."""
+    with screen.VirtualDisplay(dpi=dpi) as display:
+        screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
+        process = display.start(PROGRAM)
+        window = display.find_window("^" + MAIN_TITLE.replace("(", r"\(")
+                                     .replace(")", r"\)") + "$", process)
+        picture = wait_until(
+            lambda: (lambda p: p if len(window_look.notes_lines(p, dpi)) == 8 else None)(
+                display.capture(window)), START_TIMEOUT, "the notes on X")
+        saved = display.save(window, "pravelon-x-%d" % dpi)
+        display.xdotool("key", "Return")
+        if ended(process) != 0:
+            raise AssertionError("the X window did not end with status 0")
+    return picture, saved
+
+
 class SameAsTheXWindow(unittest.TestCase):
     """The Wayland window at scale 1 and 2 against the X window at 96 and 192 DPI (Xvfb, no
     window manager, so that both are active): the same pixels."""
@@ -303,18 +320,7 @@ class SameAsTheXWindow(unittest.TestCase):
         for scale in (1, 2):
             dpi = 96 * scale
             with self.subTest(scale=scale):
-                with screen.VirtualDisplay(dpi=dpi) as display:
-                    screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
-                    x_process = display.start(PROGRAM)
-                    window = display.find_window("^" + MAIN_TITLE.replace("(", r"\(")
-                                                 .replace(")", r"\)") + "$", x_process)
-                    x_picture = wait_until(
-                        lambda: (lambda p: p if len(window_look.notes_lines(p, dpi)) == 8
-                                 else None)(display.capture(window)),
-                        START_TIMEOUT, "the notes on X")
-                    x_saved = display.save(window, "pravelon-x-%d" % dpi)
-                    display.xdotool("key", "Return")
-                    self.assertEqual(ended(x_process), 0)
+                x_picture, x_saved = x_window_picture(dpi)
                 with Sway(scale=scale) as sway:
                     process, view = start_main(sway)
                     picture = wait_until(
@@ -360,23 +366,6 @@ def whole_at_scale(pixels, scale):
     while units * scale120 % 120:
         units += 1
     return units * scale120 // 120
-
-
-def x_window_picture(dpi):
-    """The X window's client area at dpi (Xvfb, no window manager), once it shows the notes."""
-    with screen.VirtualDisplay(dpi=dpi) as display:
-        screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
-        process = display.start(PROGRAM)
-        window = display.find_window("^" + MAIN_TITLE.replace("(", r"\(")
-                                     .replace(")", r"\)") + "$", process)
-        picture = wait_until(
-            lambda: (lambda p: p if len(window_look.notes_lines(p, dpi)) == 8 else None)(
-                display.capture(window)), START_TIMEOUT, "the notes on X")
-        saved = display.save(window, "pravelon-x-%d" % dpi)
-        display.xdotool("key", "Return")
-        if ended(process) != 0:
-            raise AssertionError("the X window did not end with status 0")
-    return picture, saved
 
 
 class KwinSameAsTheXWindow(unittest.TestCase):
@@ -585,7 +574,8 @@ class ClientFramesAnswered(unittest.TestCase):
             sway.processes.append(proxy)
             if proxy.stdout.readline().strip() != b"ready":
                 self.fail("the proxy failed: " + proxy.stderr.read().decode(errors="replace"))
-            process = sway.start(PROGRAM, {"WAYLAND_DISPLAY": os.path.basename(listen)})
+            process = sway.start(PROGRAM, dict(compositors.libdecor_leaks(),
+                                               WAYLAND_DISPLAY=os.path.basename(listen)))
             size = window_look.client_size(96)
 
             def framed():
@@ -607,8 +597,9 @@ class ClientFramesAnswered(unittest.TestCase):
             self.assertEqual(picture.count_of((x, y - 20, width, 16), WINDOW), 0, saved)
             wait_until(lambda: sway.focused(view), START_TIMEOUT, "the window to be active")
             sway.keys("-k", "Return")
-            self.assertEqual(ended(process), 0)
-            self.assertEqual(process.stderr.read(), b"")
+            status = ended(process)
+            errors = process.stderr.read()
+            self.assertEqual((status, errors), (0, b""), errors.decode(errors="replace"))
 
 
 class Portal:
@@ -679,6 +670,14 @@ class DesktopSettings(unittest.TestCase):
                 ("set", (GNOME_A11Y, "high-contrast", "b", False), BLACK, WINDOW),
                 ("set", (GNOME_INTERFACE, "gtk-theme", "s", "HighContrastInverse"), WHITE, BLACK),
                 ("set", (GNOME_INTERFACE, "gtk-theme", "s", "Adwaita"), BLACK, WINDOW),
+                # A name longer than any theme's is no name: high contrast then follows the
+                # dark preference (taken as a theme's, the name would make it dark on light).
+                ("set", (GNOME_INTERFACE, "gtk-theme", "s", "HighContrast" + "x" * 5000),
+                 BLACK, WINDOW),
+                ("set", (APPEARANCE, "color-scheme", "u", 1), BLACK, WINDOW),
+                ("set", (GNOME_A11Y, "high-contrast", "b", True), WHITE, BLACK),
+                ("set", (GNOME_A11Y, "high-contrast", "b", False), BLACK, WINDOW),
+                ("set", (APPEARANCE, "color-scheme", "u", 0), BLACK, WINDOW),
                 ("set", (KDE_GENERAL, "ColorScheme", "s", "BreezeHighContrast"), BLACK, WHITE),
                 ("set", (KDE_GENERAL, "ColorScheme", "s", "BreezeLight"), BLACK, WINDOW),
                 ("set", (APPEARANCE, "contrast", "u", 1), BLACK, WHITE),
