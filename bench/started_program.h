@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,7 +37,21 @@ inline std::vector<std::string> words(const std::string& command) {
     return out;
 }
 
-inline pid_t start(const std::vector<std::string>& command) {
+// A command given as "cold: PROGRAM [ARGS]" starts each time without the fonts the program
+// keeps between starts: $XDG_CACHE_HOME/pravelon is removed before it (and not timed).
+inline std::vector<std::string> prepared(std::vector<std::string> command) {
+    if (!command.empty() && command.front() == "cold:") {
+        command.erase(command.begin());
+        if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache != 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(cache) / "pravelon", ignored);
+        }
+    }
+    return command;
+}
+
+inline pid_t start(const std::vector<std::string>& given) {
+    const std::vector<std::string> command = prepared(given);
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char*> argv;

@@ -1,7 +1,8 @@
 # `cmake --install` on Linux: the program and what a desktop needs to show and describe it, by
 # the freedesktop and Debian conventions.
 #
-#   bin/pravelon
+#   bin/pravelon                                  the launcher, which starts one of:
+#   libexec/pravelon/{pravelon-x11,pravelon-wayland}
 #   share/applications/it.kov.Pravelon.desktop
 #   share/icons/hicolor/<n>x<n>/apps/it.kov.Pravelon.png        (32, 48, 128, 256)
 #   share/metainfo/it.kov.Pravelon.metainfo.xml
@@ -36,6 +37,7 @@ endforeach()
 add_custom_target(pravelon_compressed_docs ALL DEPENDS ${compressed})
 
 install(TARGETS pravelon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pravelon-x11 pravelon-wayland RUNTIME DESTINATION ${PRAVELON_BACKENDS_DIR})
 # The desktop entry starts the program by the path it is installed at, so that a menu finds it
 # whatever the prefix (~/.local/bin, for one, is often not on PATH). The prefix is known only
 # when installing (cmake --install --prefix), so the entry is written then.

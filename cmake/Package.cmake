@@ -77,7 +77,7 @@ add_custom_command(
   OUTPUT ${PRAVELON_DEB}
   COMMAND ${packaging}/build-deb.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PRAVELON_DEB}
           ${PRAVELON_SOURCE_DATE_EPOCH}
-  DEPENDS pravelon pravelon_compressed_docs ${packaging}/build-deb.sh
+  DEPENDS pravelon pravelon-x11 pravelon-wayland pravelon_compressed_docs ${packaging}/build-deb.sh
           ${packaging}/${PRAVELON_APP_ID}.desktop ${PRAVELON_VERSIONED_DIR}/${PRAVELON_APP_ID}.metainfo.xml
           ${PROJECT_SOURCE_DIR}/debian/control ${PROJECT_SOURCE_DIR}/debian/changelog
           ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_SOURCE_DIR}/README.md ${theme_icons}

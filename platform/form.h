@@ -71,6 +71,9 @@ struct AccessibleDescription {
     // The control (by name) whose text labels this one: the label of a value, the heading of a
     // frame. Empty: none. The labelling control is told to label this one in turn.
     std::u16string_view labelledBy;
+    // Where the name is drawn across several labels (a text set in parts), those labels by name
+    // in reading order, this one among them. Empty: the control's own text alone.
+    std::span<const std::u16string_view> drawnBy;
 };
 
 struct ControlDescription {

@@ -41,6 +41,9 @@ constexpr FontSpec Marchio{
 // The motto as it is read: the lead-in and the three lines, each initial put back in its line.
 constexpr TextView MottoParlato = u"Gruppo per lo sviluppo di Know-how e tecnologia, "
                                   u"Organizzazione e metodo, Valore e qualità del servizio";
+// The labels the motto is drawn in, in the order it is read.
+constexpr std::array<std::u16string_view, 8> MottoDisegnato{
+    u"Label10", u"Label2", u"Label4", u"Label5", u"Label8", u"Label6", u"Label9", u"Label7"};
 
 constexpr TextView Frame1 = u"Frame1";
 constexpr TextView Frame2 = u"Frame2";
@@ -84,7 +87,10 @@ constexpr auto Controlli = std::to_array<ControlDescription>({
      .spoken = {AccessibleRole::Image, u"Logo del KOV Group", 3}},
     {.name = u"Label10", .container = Frame2, .rect = {3735, 255, 1140, 405}, .caption = u"Gruppo",
      .font = MottoApertura, .textColour = Nero, .tabIndex = 20,
-     .spoken = {AccessibleRole::Text, MottoParlato, 4}},
+     .spoken = {.role = AccessibleRole::Text,
+                .name = MottoParlato,
+                .readingPlace = 4,
+                .drawnBy = MottoDisegnato}},
     {.name = u"Label9", .container = Frame2, .rect = {3645, 1140, 465, 435}, .caption = u"V",
      .font = MottoIniziale, .textColour = Nero, .alignment = Alignment::Centre, .tabIndex = 19},
     {.name = u"Label8", .container = Frame2, .rect = {3660, 840, 465, 435}, .caption = u"O",

@@ -19,13 +19,18 @@ trap 'rm -rf "$work"' EXIT
 root=$work/root
 
 DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
+# The launcher and the back ends' programs it starts.
+programs=$(find "$root/usr/bin" "$root/usr/libexec/pravelon" -type f | LC_ALL=C sort)
 # What strip leaves that no one needs: the compilers' names.
-strip --remove-section=.comment --remove-section=.note "$root/usr/bin/pravelon"
+for program in $programs; do
+    strip --remove-section=.comment --remove-section=.note "$program"
+done
 
 mkdir "$root/DEBIAN"
 # Both tools read debian/ of the folder they run in.
 cd "$source"
-if ! dpkg-shlibdeps -T"$work/substvars" -e"$root/usr/bin/pravelon" 2>"$work/tools.log" ||
+# shellcheck disable=SC2046 # one -e for each program
+if ! dpkg-shlibdeps -T"$work/substvars" $(printf -- '-e%s ' $programs) 2>"$work/tools.log" ||
     ! dpkg-gencontrol -ppravelon -P"$root" -T"$work/substvars" -f"$work/files" \
         -Vmisc:Depends= 2>>"$work/tools.log"; then
     cat "$work/tools.log" >&2
@@ -36,7 +41,9 @@ fi
 # The same modes whatever the umask.
 find "$root" -type d -exec chmod 0755 {} +
 find "$root" -type f -exec chmod 0644 {} +
-chmod 0755 "$root/usr/bin/pravelon"
+for program in $programs; do
+    chmod 0755 "$program"
+done
 
 find "$root" -exec touch -h -d "@$epoch" {} +
 SOURCE_DATE_EPOCH=$epoch dpkg-deb --root-owner-group -Zxz -z9 --threads-max=1 --build "$root" \

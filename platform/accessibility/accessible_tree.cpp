@@ -90,6 +90,11 @@ std::vector<int> AccessibleTree::update(const FormRenderer& renderer, const Rend
         AccessibleNode& node = nodes_[static_cast<std::size_t>(n)];
         const ControlDescription& control = form_->controls[static_cast<std::size_t>(node.control)];
         node.rect = renderer.visibleRect(node.control);
+        for (const std::u16string_view part : control.spoken.drawnBy) {
+            if (const int drawn = renderer.find(part); drawn >= 0) {
+                node.rect = enclosing(node.rect, renderer.visibleRect(drawn));
+            }
+        }
         Text name = spokenName(control, renderer.caption(state, node.control));
         if (name != node.name) {
             node.name = std::move(name);

@@ -21,6 +21,8 @@ struct PixelRect {
 };
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b);
+// The smallest rectangle that holds both; an empty one adds nothing.
+PixelRect enclosing(const PixelRect& a, const PixelRect& b);
 
 // A font asked for by its family and its height in pixels (the em size).
 struct FontRequest {

@@ -1,5 +1,6 @@
 #include "platform/drawing/message_box_form.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/drawing/renderer.h"
 #include "platform/drawing/text_layout.h"
 
@@ -36,9 +37,17 @@ ImageId MessageBoxForm::signFor(std::int32_t style) {
     return (style & IconPart) == StopStyle ? ImageId::Stop : ImageId::Exclamation;
 }
 
-MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, int dpi,
+MessageBoxForm::MessageBoxForm(Canvas& canvas, TextView text, TextView title, int screenDpi,
                                int maxClientWidthPixels, std::int32_t style)
     : title_(title) {
+    // Laid out on the design's metrics, as the main window is: the renderer draws the same lines
+    // at any DPI (fitted_text.h). The widest box the screen allows, in pixels at 96 DPI.
+    const int dpi = DesignDpi;
+    const int shownDpi = boundedDpi(screenDpi);
+    maxClientWidthPixels = static_cast<int>(std::min<std::int64_t>(
+        std::int64_t{std::max(0, maxClientWidthPixels)} * DesignDpi / shownDpi,
+        std::numeric_limits<int>::max()));
+
     // Read whole, as one text, each line break one carriage return.
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!(text[i] == CarriageReturn && i + 1 < text.size() && text[i + 1] == u'\n')) {

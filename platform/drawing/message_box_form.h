@@ -1,7 +1,7 @@
 // The message box as a described window: its sign, one label a line of text and an "OK" button,
-// sized to the text at a DPI, its lengths scaled as the renderer scales the look
-// (scaledPixels). The back ends that draw their own box draw it with the same renderer as the
-// main window.
+// sized to the text as a design at 96 DPI, which the renderer draws at the screen's DPI as it
+// draws the main window: the same lines at every DPI. The back ends that draw their own box
+// draw it with the same renderer as the main window.
 #pragma once
 
 #include "platform/drawing/canvas.h"
@@ -15,10 +15,11 @@ namespace platform {
 
 class MessageBoxForm {
   public:
-    // `canvas` measures the text; the lines are those of layoutText in the widest text the
-    // screen allows: each carriage return (a line feed, a CR LF pair) starts a line, and a line
-    // too wide is broken at its blanks. The style's icon part chooses the sign (signFor).
-    MessageBoxForm(Canvas& canvas, TextView text, TextView title, int dpi,
+    // `canvas` measures the text; the lines are those of layoutText at 96 DPI in the widest text
+    // the screen allows (maxClientWidthPixels at screenDpi): each carriage return (a line feed,
+    // a CR LF pair) starts a line, and a line too wide is broken at its blanks. The style's icon
+    // part chooses the sign (signFor).
+    MessageBoxForm(Canvas& canvas, TextView text, TextView title, int screenDpi,
                    int maxClientWidthPixels = 1200, std::int32_t style = ExclamationStyle);
     MessageBoxForm(const MessageBoxForm&) = delete;
     MessageBoxForm& operator=(const MessageBoxForm&) = delete;

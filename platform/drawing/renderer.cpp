@@ -1,5 +1,6 @@
 #include "platform/drawing/renderer.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/drawing/saturating.h"
 #include "platform/drawing/text_layout.h"
 
@@ -17,6 +18,19 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
         return PixelRect{left, top, 0, 0};
     }
     return PixelRect{left, top, saturatedSubtract(right, left), saturatedSubtract(bottom, top)};
+}
+
+PixelRect enclosing(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return PixelRect{left, top, saturatedSubtract(std::max(a.right(), b.right()), left),
+                     saturatedSubtract(std::max(a.bottom(), b.bottom()), top)};
 }
 
 namespace {
@@ -156,6 +170,7 @@ FormRenderer::FormRenderer(const FormDescription& form, int dpi, ImageSource ima
     std::vector<int> left(count, 0);
     std::vector<int> top(count, 0);
     rects_.resize(count);
+    designRects_.resize(count);
     visible_.resize(count);
     std::vector<int> container(count, NoContainer);
     const PixelRect client{0, 0, clientWidth(), clientHeight()};
@@ -166,10 +181,14 @@ FormRenderer::FormRenderer(const FormDescription& form, int dpi, ImageSource ima
         const bool inFrame = frame != NoContainer;
         left[c] = control.rect.left + (inFrame ? left[frame] : 0);
         top[c] = control.rect.top + (inFrame ? top[frame] : 0);
-        const int x = twipsToPixels(left[c], dpi);
-        const int y = twipsToPixels(top[c], dpi);
-        rects_[c] = PixelRect{x, y, twipsToPixels(left[c] + control.rect.width, dpi) - x,
-                              twipsToPixels(top[c] + control.rect.height, dpi) - y};
+        const auto at = [&](int atDpi) {
+            const int x = twipsToPixels(left[c], atDpi);
+            const int y = twipsToPixels(top[c], atDpi);
+            return PixelRect{x, y, twipsToPixels(left[c] + control.rect.width, atDpi) - x,
+                             twipsToPixels(top[c] + control.rect.height, atDpi) - y};
+        };
+        rects_[c] = at(dpi);
+        designRects_[c] = at(DesignDpi);
         visible_[c] = intersect(rects_[c], inFrame ? visible_[frame] : client);
     }
 
@@ -245,14 +264,15 @@ ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control,
     const ControlDescription& button = form_.controls[static_cast<std::size_t>(control)];
     const PixelRect rect = controlRect(control);
     const PixelRect face = inset(rect, scaled(ButtonEdgeWidth));
+    const PixelRect designFace = inset(designRects_[static_cast<std::size_t>(control)],
+                                       scaledPixels(ButtonEdgeWidth, DesignDpi));
     const int shift = state.buttonPressed ? scaled(PressedOffset) : 0;
-    const FontRequest captionFont = font(control);
-    const auto lines =
-        layoutText(canvas, captionFont, caption(state, control), face.width, Alignment::Centre);
+    FittedText text =
+        fitText(canvas, button.font, caption(state, control), {designFace.width, designFace.height},
+                {face.width, face.height}, Alignment::Centre, dpi_);
     const int iconSize = scaled(ButtonIconSize);
     const int iconHeight = button.picture == ImageId::NoImage ? 0 : iconSize;
-    const int blockHeight =
-        iconHeight + static_cast<int>(lines.size()) * canvas.fontMetrics(captionFont).lineHeight();
+    const int blockHeight = iconHeight + static_cast<int>(text.lines.size()) * text.lineHeight;
     const int blockTop = face.y + std::max(0, (face.height - blockHeight) / 2) + shift;
     ButtonLayout layout;
     layout.face = face;
@@ -261,6 +281,7 @@ ButtonLayout FormRenderer::buttonLayout(Canvas& canvas, int control,
     layout.caption = PixelRect{face.x + shift, blockTop + iconHeight, face.width,
                                face.bottom() - (blockTop + iconHeight)};
     layout.focus = inset(rect, scaled(FocusMarkInset));
+    layout.text = std::move(text);
     return layout;
 }
 
@@ -304,17 +325,43 @@ PixelRect FormRenderer::paintSurface(Canvas& canvas, int control) const {
     return inset(rect, border);
 }
 
+PixelRect FormRenderer::labelInside(int control) const {
+    const PixelRect rect = controlRect(control);
+    return form_.controls[static_cast<std::size_t>(control)].singleBorder
+               ? inset(rect, scaled(SunkenBorderWidth))
+               : rect;
+}
+
+FittedText FormRenderer::labelText(Canvas& canvas, const RenderState& state, int control) const {
+    const ControlDescription& label = form_.controls[static_cast<std::size_t>(control)];
+    const PixelRect inside = labelInside(control);
+    PixelRect design = designRects_[static_cast<std::size_t>(control)];
+    if (label.singleBorder) {
+        design = inset(design, scaledPixels(SunkenBorderWidth, DesignDpi));
+    }
+    return fitText(canvas, label.font, caption(state, control), {design.width, design.height},
+                   {inside.width, inside.height}, label.alignment, dpi_);
+}
+
+void FormRenderer::drawLines(Canvas& canvas, const FittedText& text, const PixelRect& box,
+                             Rgb colour) {
+    for (const TextLine& line : text.lines) {
+        if (!line.text.empty()) {
+            canvas.drawText(text.font, line.text, box.x + line.x, box.y + line.top, colour);
+        }
+    }
+}
+
 void FormRenderer::paintLabel(Canvas& canvas, const RenderState& state, int control) const {
     const ControlDescription& label = form_.controls[static_cast<std::size_t>(control)];
     const PixelRect inner = paintSurface(canvas, control);
     const PixelRect visible = visibleRect(control);
-    const TextView text = caption(state, control);
     const PixelRect textClip = intersect(inner, visible);
-    if (text.empty() || textClip.empty()) {
+    if (caption(state, control).empty() || textClip.empty()) {
         return;
     }
     canvas.setClip(textClip);
-    drawTextInBox(canvas, font(control), text, inner, label.alignment, colours_.text(label));
+    drawLines(canvas, labelText(canvas, state, control), inner, colours_.text(label));
 }
 
 void FormRenderer::paintPicture(Canvas& canvas, int control) const {
@@ -366,8 +413,7 @@ void FormRenderer::paintButton(Canvas& canvas, const RenderState& state, int con
                 canvas.drawImage(*icon, layout.icon.x, layout.icon.y);
             }
         }
-        drawTextInBox(canvas, font(control), caption(state, control), layout.caption,
-                      Alignment::Centre, colours_.buttonText(button));
+        drawLines(canvas, layout.text, layout.caption, colours_.buttonText(button));
     }
     if (state.buttonFocused) {
         canvas.setClip(visible);

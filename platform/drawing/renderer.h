@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
+#include "platform/drawing/fitted_text.h"
 #include "platform/drawing/palette.h"
 #include "platform/form.h"
 
@@ -53,6 +54,7 @@ struct ButtonLayout {
     PixelRect icon;    // the picture, ButtonIconSize scaled, square
     PixelRect caption; // the box the caption is laid out in
     PixelRect focus;   // the focus mark
+    FittedText text;   // the caption's lines, from the caption box's top-left corner
 };
 
 class FormRenderer {
@@ -79,6 +81,11 @@ class FormRenderer {
 
     // The font a control's text is drawn in at this DPI.
     FontRequest font(int control) const;
+    // A label's caption as it is drawn inside its border (fitted_text.h), from the inside's
+    // top-left corner.
+    FittedText labelText(Canvas& canvas, const RenderState& state, int control) const;
+    // The inside of a label (inside its border, where it has one), in client pixels.
+    PixelRect labelInside(int control) const;
     // Where the button's parts go for the caption it has in `state`; pressed, the content moves
     // right and down by PressedOffset scaled.
     ButtonLayout buttonLayout(Canvas& canvas, int control, const RenderState& state) const;
@@ -97,12 +104,15 @@ class FormRenderer {
     void paintFrame(Canvas& canvas, const RenderState& state, int control) const;
     void paintButton(Canvas& canvas, const RenderState& state, int control) const;
     int scaled(int pixelsAt96) const { return scaledPixels(pixelsAt96, dpi_); }
+    // Draws fitted lines laid out from the box's top-left corner.
+    static void drawLines(Canvas& canvas, const FittedText& text, const PixelRect& box, Rgb colour);
 
     const FormDescription& form_;
     int dpi_;
     ImageSource images_;
     ColourScheme colours_;
     std::vector<PixelRect> rects_;
+    std::vector<PixelRect> designRects_; // the same at 96 DPI
     std::vector<PixelRect> visible_;
     std::vector<int> order_; // the controls in painting order
 };

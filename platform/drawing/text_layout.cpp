@@ -13,13 +13,6 @@ bool isLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-TextView withoutTrailingBlanks(TextView text) {
-    while (!text.empty() && text.back() == Blank) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 class LineBreaker {
   public:
     LineBreaker(Canvas& canvas, const FontRequest& font, int width)
@@ -94,6 +87,15 @@ class LineBreaker {
     int width_;
 };
 
+} // namespace
+
+TextView withoutTrailingBlanks(TextView text) {
+    while (!text.empty() && text.back() == Blank) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 int alignedX(Alignment alignment, int boxWidth, int lineWidth) {
     switch (alignment) {
     case Alignment::Right:
@@ -107,8 +109,6 @@ int alignedX(Alignment alignment, int boxWidth, int lineWidth) {
     }
     return 0;
 }
-
-} // namespace
 
 std::vector<TextLine> layoutText(Canvas& canvas, const FontRequest& font, TextView text, int width,
                                  Alignment alignment) {

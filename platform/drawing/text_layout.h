@@ -31,6 +31,11 @@ struct TextLine {
 std::vector<TextLine> layoutText(Canvas& canvas, const FontRequest& font, TextView text, int width,
                                  Alignment alignment);
 
+// The x of a line `lineWidth` wide aligned in a box `boxWidth` wide, from the box's left edge.
+int alignedX(Alignment alignment, int boxWidth, int lineWidth);
+// The run without the blanks at its end.
+TextView withoutTrailingBlanks(TextView text);
+
 // Draws `text` laid out in `box`. Lines whose top lies at or below the box's bottom are not
 // drawn; the caller's clip cuts what reaches past the box.
 void drawTextInBox(Canvas& canvas, const FontRequest& font, TextView text, const PixelRect& box,

@@ -27,12 +27,12 @@ int keptWithin(int position, int length, int start, int room) {
 int fittingDpi(int clientWidthTwips, int clientHeightTwips, int dpi, const FrameExtents& frame,
                const PixelRect& workArea) {
     // The sizes grow with the DPI, so the fitting ones are all below the first that does not.
-    for (int candidate = dpi; candidate > MinimumFitDpi; --candidate) {
+    for (int candidate = boundedDpi(dpi); candidate > MinimumFitDpi; --candidate) {
         if (fits(clientWidthTwips, clientHeightTwips, candidate, frame, workArea)) {
             return candidate;
         }
     }
-    return std::min(dpi, MinimumFitDpi);
+    return MinimumFitDpi;
 }
 
 PixelRect outerSize(int clientWidth, int clientHeight, const FrameExtents& frame) {

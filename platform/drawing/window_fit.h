@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
+#include "platform/drawing/dpi_range.h"
 
 namespace platform {
 
@@ -16,13 +17,13 @@ struct FrameExtents {
     friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
 };
 
-// The lowest DPI a window is ever drawn at, however small the work area: below it the text
-// would no longer be text.
-inline constexpr int MinimumFitDpi = 24;
+// The lowest DPI a window is ever drawn at, however small the work area (dpi_range.h).
+inline constexpr int MinimumFitDpi = LowestDpi;
 
-// The DPI to draw a design of clientWidthTwips x clientHeightTwips at, on a monitor of `dpi`:
-// `dpi` itself where its client area (twipsToPixels) with the frame around it fits inside the
-// work area; else the largest DPI below it at which it fits; MinimumFitDpi where none does.
+// The DPI to draw a design of clientWidthTwips x clientHeightTwips at, on a monitor of `dpi`
+// (brought into range first): that DPI itself where its client area (twipsToPixels) with the frame
+// around it fits inside the work area; else the largest DPI below it at which it fits;
+// MinimumFitDpi where none does.
 int fittingDpi(int clientWidthTwips, int clientHeightTwips, int dpi, const FrameExtents& frame,
                const PixelRect& workArea);
 

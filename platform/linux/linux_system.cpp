@@ -1,5 +1,6 @@
 #include "platform/linux/linux_system.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/runtime/runtime_error.h"
 
 #include <cerrno>
@@ -15,8 +16,6 @@
 namespace platform::linux_system {
 
 namespace {
-constexpr int MinDpi = 48;
-constexpr int MaxDpi = 480;
 constexpr std::string_view CLocaleDateFormat = "%m/%d/%y"; // D_FMT of the C locale
 
 std::optional<int> dpiFrom(std::string_view text) {
@@ -28,11 +27,10 @@ std::optional<int> dpiFrom(std::string_view text) {
     if (error != std::errc() || end == text.data()) {
         return std::nullopt;
     }
-    const int rounded = static_cast<int>(std::lround(value));
-    if (rounded < MinDpi || rounded > MaxDpi) {
+    if (!(std::fabs(value) < 1e9) || !isDpiInRange(std::llround(value))) {
         return std::nullopt;
     }
-    return rounded;
+    return static_cast<int>(std::lround(value));
 }
 } // namespace
 
@@ -88,10 +86,10 @@ int chooseDpi(std::optional<std::string_view> override, std::optional<std::strin
         }
     }
     if (screenWidthPixels > 0 && screenWidthMillimetres > 0) {
-        const int dpi = static_cast<int>(
-            std::lround(screenWidthPixels * 25.4 / static_cast<double>(screenWidthMillimetres)));
-        if (dpi >= MinDpi && dpi <= MaxDpi) {
-            return dpi;
+        const long long dpi =
+            std::llround(screenWidthPixels * 25.4 / static_cast<double>(screenWidthMillimetres));
+        if (isDpiInRange(dpi)) {
+            return static_cast<int>(dpi);
         }
     }
     return 96;

@@ -1,24 +1,10 @@
-// Which back end the Linux program runs on: Wayland where a compositor is there, X11 otherwise,
-// or the one PRAVELON_BACKEND forces ("wayland" or "x11").
+// Both back ends in one program (the error box's test program): the first of backendsToTry that
+// connects.
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
+#include "platform/linux_program/backend_order.h"
 
 namespace platform {
-
-enum class BackendKind { Wayland, X11 };
-
-// The back ends to try, in order: the forced one alone; else Wayland first when WAYLAND_DISPLAY
-// is set or $XDG_RUNTIME_DIR/wayland-0 exists, then X11. `variable` reads the environment and
-// `exists` the file system (the tests give their own).
-std::vector<BackendKind>
-backendsToTry(const std::function<std::optional<std::string>(const char*)>& variable,
-              const std::function<bool(const std::string&)>& exists);
-// The same from the process's environment and file system.
-std::vector<BackendKind> backendsToTry();
 
 // What the program does when no back end connects.
 enum class WithoutDisplay {

@@ -1,5 +1,6 @@
 #include "platform/wayland/form_surface.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/runtime/runtime_error.h"
 #include "platform/wayland/pixman_canvas.h"
 
@@ -146,8 +147,8 @@ void FormSurface::onLeave(void* data, wl_surface*, wl_output* output) {
 
 void FormSurface::onPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale120) {
     auto* self = static_cast<FormSurface*>(data);
-    const int scale = static_cast<int>(scale120);
-    if (scale > 0 && scale != self->scale120_) {
+    const int scale = boundedScale120(scale120);
+    if (scale120 > 0 && scale != self->scale120_) {
         self->rescaleFractional(self->wayland_.dpiAt120(scale), scale);
     }
 }
@@ -306,6 +307,7 @@ void FormSurface::commit() {
         wl_callback_add_listener(firstFrame_, &frameListener, this);
     }
     wl_surface_commit(surface_);
+    fonts_.keep();
     if (!shown_) {
         shown_ = true;
         spoken_->start(); // after the first paint

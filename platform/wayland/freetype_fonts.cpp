@@ -1,12 +1,12 @@
 #include "platform/wayland/freetype_fonts.h"
 
 #include "platform/fontconfig/face_metrics.h"
-#include "platform/fontconfig/font_pattern.h"
 #include "platform/runtime/runtime_error.h"
 
 #include <cstdint>
 #include <cstring>
 #include <fontconfig/fcfreetype.h>
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 
 namespace platform::wayland_backend {
@@ -94,9 +94,19 @@ pixman_image_t* glyphImage(const FT_Bitmap& bitmap, pixman_format_code_t format,
     return image;
 }
 
+// Makes the face of `font` work at the font's size and transformation.
+void activate(FreeTypeFont& font) {
+    FT_Activate_Size(font.size);
+    FT_Matrix matrix = font.settings.matrix;
+    FT_Set_Transform(font.face, font.settings.transformed() ? &matrix : nullptr, nullptr);
+}
+
 } // namespace
 
-FreeTypeFonts::FreeTypeFonts(DisplayFontDefaults display) : display_(display) {
+FreeTypeFonts::FreeTypeFonts(DisplayFontDefaults display)
+    : display_(display), resolver_("wayland", [display](FcPattern* pattern) {
+          addDisplayDefaults(pattern, display);
+      }) {
     if (FT_Init_FreeType(&library_) != 0) {
         library_ = nullptr;
     }
@@ -111,19 +121,27 @@ FreeTypeFonts::~FreeTypeFonts() {
         if (entry.second->characters != nullptr) {
             FcCharSetDestroy(entry.second->characters);
         }
-        FT_Done_Face(entry.second->face);
     }
     fonts_.clear();
+    for (auto& entry : faces_) {
+        FT_Done_Face(entry.second); // and its sizes
+    }
     if (library_ != nullptr) {
         FT_Done_FreeType(library_);
     }
 }
 
-FcPattern* FreeTypeFonts::match(FcPattern* pattern) const {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    addDisplayDefaults(pattern, display_);
-    FcResult result = FcResultNoMatch;
-    return FcFontMatch(nullptr, pattern, &result);
+FT_Face FreeTypeFonts::face(const char* file, int index) {
+    const auto key = std::make_pair(std::string(file), index);
+    if (const auto it = faces_.find(key); it != faces_.end()) {
+        return it->second;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, file, index, &face) != 0) {
+        return nullptr;
+    }
+    faces_.emplace(key, face);
+    return face;
 }
 
 std::unique_ptr<FreeTypeFont> FreeTypeFonts::open(FcPattern* matched) {
@@ -134,25 +152,24 @@ std::unique_ptr<FreeTypeFont> FreeTypeFonts::open(FcPattern* matched) {
         return nullptr;
     }
     FcPatternGetInteger(matched, FC_INDEX, 0, &index);
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face) != 0) {
+    FT_Face face = this->face(reinterpret_cast<const char*>(file), index);
+    FT_Size sized = nullptr;
+    if (face == nullptr || FT_New_Size(face, &sized) != 0) {
         return nullptr;
     }
     auto font = std::make_unique<FreeTypeFont>();
     font->face = face;
+    font->size = sized;
     font->settings = glyphSettings(matched, FT_IS_SCALABLE(face));
     const GlyphSettings& settings = font->settings;
-    bool sized = FT_Set_Char_Size(face, settings.xSize, settings.ySize, 0, 0) == 0;
-    if (!sized && face->num_fixed_sizes > 0) {
-        sized = FT_Select_Size(face, 0) == 0;
+    activate(*font);
+    bool set = FT_Set_Char_Size(face, settings.xSize, settings.ySize, 0, 0) == 0;
+    if (!set && face->num_fixed_sizes > 0) {
+        set = FT_Select_Size(face, 0) == 0;
     }
-    if (!sized) {
-        FT_Done_Face(face);
+    if (!set) {
+        FT_Done_Size(sized);
         return nullptr;
-    }
-    if (settings.transformed()) {
-        FT_Matrix matrix = settings.matrix;
-        FT_Set_Transform(face, &matrix, nullptr);
     }
     switch (settings.renderMode) {
     case FT_RENDER_MODE_MONO:
@@ -184,23 +201,20 @@ FreeTypeFont& FreeTypeFonts::font(const FontRequest& request) {
     if (const auto it = fonts_.find(key); it != fonts_.end()) {
         return *it->second;
     }
-    FcPattern* pattern = fontconfig::createFontPattern(request);
-    FcPattern* matched = match(pattern);
-    FcPatternDestroy(pattern);
-    std::unique_ptr<FreeTypeFont> opened = open(matched);
-    if (matched != nullptr) {
-        FcPatternDestroy(matched);
+    auto openMatch = [this](FcPattern* matched) {
+        std::unique_ptr<FreeTypeFont> opened = open(matched);
+        if (matched != nullptr) {
+            FcPatternDestroy(matched);
+        }
+        return opened;
+    };
+    std::unique_ptr<FreeTypeFont> opened = openMatch(resolver_.match(request));
+    if (!opened && resolver_.lastWasKept()) {
+        resolver_.distrust(); // its file is gone: fontconfig decides again
+        opened = openMatch(resolver_.match(request));
     }
     if (!opened) {
-        FcPattern* sans = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
-        FcPattern* sansMatch = sans != nullptr ? match(sans) : nullptr;
-        opened = open(sansMatch);
-        if (sansMatch != nullptr) {
-            FcPatternDestroy(sansMatch);
-        }
-        if (sans != nullptr) {
-            FcPatternDestroy(sans);
-        }
+        opened = openMatch(resolver_.matchName("sans"));
     }
     if (!opened) {
         // No font at all: an error of the caller's step, and no null font kept.
@@ -222,6 +236,7 @@ double FreeTypeFonts::advance(FreeTypeFont& font, char32_t character) {
         return it->second;
     }
     const FT_UInt index = glyphIndex(font, character);
+    activate(font);
     double pixels = 0.0;
     if (const auto unhinted = fontconfig::unhintedAdvance(font.face, index)) {
         pixels = *unhinted;
@@ -235,6 +250,7 @@ double FreeTypeFonts::advance(FreeTypeFont& font, char32_t character) {
 pixman_image_t* FreeTypeFonts::render(FreeTypeFont& font, FT_UInt index, int* originX,
                                       int* originY) {
     const GlyphSettings& settings = font.settings;
+    activate(font);
     FT_Library_SetLcdFilter(library_, settings.lcdFilter);
     FT_Error error = FT_Load_Glyph(font.face, index, settings.loadFlags);
     if (error != 0 && (settings.loadFlags & FT_LOAD_NO_BITMAP) != 0) {

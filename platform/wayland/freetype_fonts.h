@@ -4,20 +4,25 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
+#include "platform/fontconfig/font_resolver.h"
 #include "platform/wayland/glyph_settings.h"
 
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include <pixman.h>
 
 namespace platform::wayland_backend {
 
-// One opened face at one size, with what has been worked out of it.
+// One opened face at one size, with what has been worked out of it. The fonts of one file share
+// its face, each with a size of its own (as Xft shares them).
 struct FreeTypeFont {
     FT_Face face = nullptr;
+    FT_Size size = nullptr;
     // The characters it has, as fontconfig counts them: a character outside has the missing
     // glyph, whatever the face's own table says.
     FcCharSet* characters = nullptr;
@@ -49,18 +54,23 @@ class FreeTypeFonts {
     // that draws nothing. Only between freeze() and thaw() of the cache.
     pixman_glyph_cache_t* glyphCache() const { return glyphCache_; }
     const void* glyph(FreeTypeFont& font, FT_UInt index);
+    // The window is on screen: the fonts matched for it are kept for the next start.
+    void keep() { resolver_.keep(); }
 
   private:
     using Key = std::tuple<std::u16string, int, int, bool>;
     // The face of a matched pattern, or null when its file does not open.
     std::unique_ptr<FreeTypeFont> open(FcPattern* match);
-    FcPattern* match(FcPattern* pattern) const;
     pixman_image_t* render(FreeTypeFont& font, FT_UInt index, int* originX, int* originY);
+    // The face of a font file, opened at its first use; null when it does not open.
+    FT_Face face(const char* file, int index);
 
     DisplayFontDefaults display_;
+    fontconfig::FontResolver resolver_;
     FT_Library library_ = nullptr;
     pixman_glyph_cache_t* glyphCache_ = nullptr;
     std::map<Key, std::unique_ptr<FreeTypeFont>> fonts_;
+    std::map<std::pair<std::string, int>, FT_Face> faces_;
 };
 
 } // namespace platform::wayland_backend

@@ -1,5 +1,6 @@
 #include "platform/wayland/wayland_connection.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/linux/linux_system.h"
 
 #include "fractional-scale-client-protocol.h"
@@ -48,7 +49,7 @@ void onOutputMode(void* data, wl_output* output, std::uint32_t flags, std::int32
 void onOutputDone(void*, wl_output*) {}
 void onOutputScale(void* data, wl_output* output, std::int32_t factor) {
     if (WaylandOutput* known = outputOf(data, output); known != nullptr) {
-        known->scale = std::max(1, factor);
+        known->scale = boundedScale(factor);
     }
 }
 // Bound at version 2: no name or description comes.
@@ -190,11 +191,10 @@ int WaylandConnection::dpiAt120(int scale120) const {
     if (override) {
         return linux_system::chooseDpi(override, std::nullopt, 0, 0);
     }
-    // Both factors are bounded (a scale of at most 1,000 in 120ths, a text scaling of 3,000 in
-    // 1000ths), so the product stays far inside 64 bits.
+    // The desktop's text scaling on the scale's DPI, both bounded (dpi_range.h).
     const std::int64_t product =
-        std::int64_t{96} * std::clamp(scale120, 1, 120'000) * std::clamp(textScale1000, 500, 3000);
-    return static_cast<int>((product + 60'000) / 120'000);
+        std::int64_t{DesignDpi} * boundedScale120(scale120) * std::clamp(textScale1000, 500, 3000);
+    return boundedDpi((product + 60'000) / 120'000);
 }
 
 int WaylandConnection::screenWidth() const {

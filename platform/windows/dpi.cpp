@@ -1,5 +1,7 @@
 #include "platform/windows/dpi.h"
 
+#include "platform/drawing/dpi_range.h"
+
 namespace platform::windows {
 
 namespace {
@@ -19,13 +21,13 @@ int dpiOfWindow(HWND window) {
     static const auto getDpiForWindow = user32Function<GetDpiForWindowFunction>("GetDpiForWindow");
     if (getDpiForWindow != nullptr && window != nullptr) {
         if (const UINT dpi = getDpiForWindow(window); dpi != 0) {
-            return static_cast<int>(dpi);
+            return boundedDpi(dpi);
         }
     }
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+    return dpi > 0 ? boundedDpi(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
 RECT windowRectForClient(const RECT& client, DWORD style, DWORD exStyle, int dpi) {

@@ -21,12 +21,28 @@ namespace platform::windows {
 // The families to try for `requested`, in order (fontSubstitutes).
 std::vector<std::wstring> fontFamilies(TextView requested);
 
+// A glyph's unhinted outline filled at a pixel size: its coverage, 0 to 64 a pixel, and where it
+// stands from the pen on the baseline.
+struct GlyphCoverage {
+    int left = 0; // from the pen
+    int top = 0;  // from the baseline, up
+    int width = 0;
+    int height = 0;
+    int pitch = 0; // bytes from one row to the next
+    std::vector<unsigned char> levels;
+};
+
 struct GdiFont {
     HFONT handle = nullptr;    // at the requested pixel size
     HFONT reference = nullptr; // at the em square, where an advance is in design units
     int pixelSize = 0;
     int emSquare = 0;
     std::unordered_map<char16_t, int> advances; // design units, by UTF-16 unit
+    // Whether GDI draws this font's glyphs in one-bit hinted shapes (where a font asks for that
+    // at small sizes): those are wider than the places the design's advances give them, so the
+    // canvas fills the glyphs' outlines itself. Unknown until first drawn.
+    int oneBit = -1;
+    std::unordered_map<char16_t, GlyphCoverage> coverage;
 };
 
 class FontCache {

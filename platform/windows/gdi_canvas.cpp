@@ -2,6 +2,7 @@
 
 #include "platform/windows/wide_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::windows {
@@ -121,6 +122,106 @@ int GdiCanvas::textWidth(const FontRequest& font, TextView run) {
     return fonts_.positions(fonts_.font(font), run).back();
 }
 
+bool GdiCanvas::drawsOneBit(GdiFont& font) {
+    if (font.oneBit < 0) {
+        // A letter drawn in black on white into a bitmap of its own: grey pixels, or none.
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        const int size = font.pixelSize * 2 + 4;
+        info.bmiHeader.biWidth = size;
+        info.bmiHeader.biHeight = -size;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const HDC probe = CreateCompatibleDC(nullptr);
+        const HBITMAP bitmap = CreateDIBSection(probe, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bool grey = true;
+        if (probe != nullptr && bitmap != nullptr) {
+            const HGDIOBJ oldBitmap = SelectObject(probe, bitmap);
+            const HGDIOBJ oldFont = SelectObject(probe, font.handle);
+            const RECT all{0, 0, size, size};
+            FillRect(probe, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            SetBkMode(probe, TRANSPARENT);
+            SetTextColor(probe, RGB(0, 0, 0));
+            ExtTextOutW(probe, 2, 2, 0, nullptr, L"O", 1, nullptr);
+            GdiFlush();
+            grey = false;
+            const auto* pixels = static_cast<const std::uint32_t*>(bits);
+            for (int i = 0; i < size * size && !grey; ++i) {
+                const std::uint32_t pixel = pixels[i] & 0xFFFFFF;
+                grey = pixel != 0 && pixel != 0xFFFFFF;
+            }
+            SelectObject(probe, oldFont);
+            SelectObject(probe, oldBitmap);
+        }
+        if (bitmap != nullptr) {
+            DeleteObject(bitmap);
+        }
+        if (probe != nullptr) {
+            DeleteDC(probe);
+        }
+        font.oneBit = grey ? 0 : 1;
+    }
+    return font.oneBit == 1;
+}
+
+const GlyphCoverage& GdiCanvas::coverage(GdiFont& font, char16_t unit) {
+    if (const auto known = font.coverage.find(unit); known != font.coverage.end()) {
+        return known->second;
+    }
+    GlyphCoverage glyph;
+    GLYPHMETRICS metrics{};
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    constexpr UINT Format = GGO_GRAY8_BITMAP | GGO_UNHINTED;
+    const DWORD size = GetGlyphOutlineW(dc_, unit, Format, &metrics, 0, nullptr, &identity);
+    // A blank has no outline (size 0); a glyph too large to take is left out.
+    if (size != GDI_ERROR && size > 0 && size < (1u << 24)) {
+        glyph.levels.resize(size);
+        if (GetGlyphOutlineW(dc_, unit, Format, &metrics, size, glyph.levels.data(), &identity) !=
+            GDI_ERROR) {
+            glyph.left = metrics.gmptGlyphOrigin.x;
+            glyph.top = metrics.gmptGlyphOrigin.y;
+            glyph.width = static_cast<int>(metrics.gmBlackBoxX);
+            glyph.height = static_cast<int>(metrics.gmBlackBoxY);
+            glyph.pitch = (glyph.width + 3) & ~3;
+            if (static_cast<std::size_t>(glyph.pitch) * glyph.height > glyph.levels.size()) {
+                glyph = GlyphCoverage{};
+            }
+        } else {
+            glyph = GlyphCoverage{};
+        }
+    }
+    return font.coverage.emplace(unit, std::move(glyph)).first->second;
+}
+
+void GdiCanvas::fillOutlines(GdiFont& font, TextView run, const std::vector<int>& positions, int x,
+                             int baseline, Rgb colour) {
+    if (pixels_ == nullptr || clip_.empty()) {
+        return;
+    }
+    GdiFlush(); // GDI's pending drawing reaches the bitmap before its pixels are touched
+    const std::uint32_t ink = (std::uint32_t{colour.red} << 16) |
+                              (std::uint32_t{colour.green} << 8) | std::uint32_t{colour.blue};
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const GlyphCoverage& glyph = coverage(font, run[i]);
+        const int left = x + positions[i] + glyph.left;
+        const int glyphTop = baseline - glyph.top;
+        const PixelRect area = intersect({left, glyphTop, glyph.width, glyph.height}, clip_);
+        for (int row = area.y; row < area.bottom(); ++row) {
+            const unsigned char* levels =
+                glyph.levels.data() + static_cast<std::size_t>(row - glyphTop) * glyph.pitch;
+            std::uint32_t* target = pixels_ + static_cast<std::size_t>(row) * width_;
+            for (int column = area.x; column < area.right(); ++column) {
+                const std::uint32_t level = std::min<std::uint32_t>(levels[column - left], 64);
+                if (level != 0) {
+                    target[column] = blend(target[column], ink, (level * 255 + 32) / 64);
+                }
+            }
+        }
+    }
+}
+
 void GdiCanvas::drawText(const FontRequest& font, TextView run, int x, int top, Rgb colour) {
     if (run.empty()) {
         return;
@@ -128,7 +229,12 @@ void GdiCanvas::drawText(const FontRequest& font, TextView run, int x, int top, 
     select(font);
     const std::wstring wide = toWide(run);
     // Each character at its place by the design advances (see fonts.h).
-    const std::vector<int> positions = fonts_.positions(fonts_.font(font), run);
+    GdiFont& gdiFont = fonts_.font(font);
+    const std::vector<int> positions = fonts_.positions(gdiFont, run);
+    if (scaled_ && drawsOneBit(gdiFont)) {
+        fillOutlines(gdiFont, run, positions, x, top + fontMetrics(font).ascent, colour);
+        return;
+    }
     std::vector<INT> steps(run.size());
     for (std::size_t i = 0; i < run.size(); ++i) {
         steps[i] = positions[i + 1] - positions[i];

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace platform::windows {
 
@@ -24,6 +25,10 @@ class GdiCanvas final : public Canvas {
     // Lets go of the font in use and of what it knows of the fonts, so that the font cache can
     // delete them (after a change of DPI).
     void releaseFonts();
+    // Whether the window is drawn at a DPI other than its design's. At the design's, text is
+    // drawn as GDI draws it; at any other, a font that GDI draws in one-bit hinted glyphs
+    // (GdiFont::oneBit) is filled from its outlines, so that its glyphs keep to their places.
+    void setScaled(bool scaled) { scaled_ = scaled; }
     int width() const { return width_; }
     int height() const { return height_; }
     HDC dc() const { return dc_; }
@@ -39,6 +44,12 @@ class GdiCanvas final : public Canvas {
 
   private:
     void select(const FontRequest& font);
+    // Whether GDI draws the selected font in one bit a pixel (GdiFont::oneBit).
+    bool drawsOneBit(GdiFont& font);
+    const GlyphCoverage& coverage(GdiFont& font, char16_t unit);
+    // The run's glyphs filled from their unhinted outlines at the design's places.
+    void fillOutlines(GdiFont& font, TextView run, const std::vector<int>& positions, int x,
+                      int baseline, Rgb colour);
 
     FontCache& fonts_;
     HDC dc_ = nullptr;
@@ -50,6 +61,7 @@ class GdiCanvas final : public Canvas {
     int height_ = 0;
     PixelRect clip_;
     HFONT selected_ = nullptr;
+    bool scaled_ = false;
     std::map<HFONT, FontMetrics> metrics_;
 };
 

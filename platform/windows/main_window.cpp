@@ -2,6 +2,7 @@
 // asks of it (show, repaint, a new caption, the end).
 #include "platform/windows/main_window.h"
 
+#include "platform/drawing/dpi_range.h"
 #include "platform/runtime/runtime.h"
 #include "platform/window/high_contrast.h"
 #include "platform/windows/dpi.h"
@@ -101,6 +102,7 @@ void MainWindow::drawAt(int dpi) {
     }
     auto renderer = core_->layOut(dpi, highContrast_);
     canvas_.resize(renderer->clientWidth(), renderer->clientHeight());
+    canvas_.setScaled(dpi != DesignDpi);
     core_->adopt(std::move(renderer));
 }
 

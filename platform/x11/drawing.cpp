@@ -33,6 +33,7 @@ Canvas& Surface::canvas() {
 void Surface::present(int x, int y, int width, int height) const {
     XCopyArea(display_, pixmap_, window_, gc_, x, y, static_cast<unsigned>(width),
               static_cast<unsigned>(height), x, y);
+    fonts_.keep();
 }
 
 Drawing::Drawing(Display* display, int screen)

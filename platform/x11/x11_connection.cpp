@@ -71,7 +71,7 @@ int XErrorTrap::onError(Display* display, XErrorEvent* error) {
     return onXError(display, error);
 }
 
-void X11Atoms::intern(Display* display) {
+void X11Atoms::intern(Display* display, int screen) {
     struct Named {
         const char* name;
         Atom X11Atoms::*atom;
@@ -93,15 +93,33 @@ void X11Atoms::intern(Display* display) {
         {"_NET_SUPPORTING_WM_CHECK", &X11Atoms::netSupportingWmCheck},
         {"_MOTIF_WM_HINTS", &X11Atoms::motifWmHints},
     };
-    constexpr int count = static_cast<int>(std::size(names));
+    // The atoms the other parts of the back end ask Xlib for by name: interned here with the
+    // rest, they are in Xlib's cache when asked for, and cost no round trip of their own.
+    const std::string settingsSelection = "_XSETTINGS_S" + std::to_string(screen);
+    const char* cached[] = {
+        settingsSelection.c_str(),
+        "_XSETTINGS_SETTINGS",
+        "MANAGER",
+        "_NET_WORKAREA",
+        "_NET_CURRENT_DESKTOP",
+        "_NET_FRAME_EXTENTS",
+        "_NET_REQUEST_FRAME_EXTENTS",
+        "_NET_MOVERESIZE_WINDOW",
+        "AT_SPI_BUS",
+    };
+    constexpr int named = static_cast<int>(std::size(names));
+    constexpr int count = named + static_cast<int>(std::size(cached));
     char* list[count];
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < named; ++i) {
         list[i] = const_cast<char*>(names[i].name);
+    }
+    for (int i = named; i < count; ++i) {
+        list[i] = const_cast<char*>(cached[i - named]);
     }
     Atom atoms[count] = {};
     // One round trip for all of them.
     XInternAtoms(display, list, count, False, atoms);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < named; ++i) {
         this->*names[i].atom = atoms[i];
     }
 }
@@ -118,7 +136,7 @@ bool X11Connection::open() {
     }
     screen = DefaultScreen(display);
     root = RootWindow(display, screen);
-    atoms.intern(display);
+    atoms.intern(display, screen);
     dpi = readDpi();
     return true;
 }

@@ -27,7 +27,8 @@ struct X11Atoms {
     Atom netSupportingWmCheck = 0;
     Atom motifWmHints = 0;
 
-    void intern(Display* display);
+    // These and the other atoms the back end names, in one round trip.
+    void intern(Display* display, int screen);
 };
 
 // X errors are reported on standard error only when PRAVELON_X_DEBUG is set; a lost

@@ -6,6 +6,11 @@
 
 namespace platform::linux_backend {
 
+XftFontCache::XftFontCache(Display* display, int screen)
+    : display_(display), screen_(screen), resolver_("x11", [display, screen](FcPattern* pattern) {
+          XftDefaultSubstitute(display, screen, pattern);
+      }) {}
+
 XftFontCache::~XftFontCache() {
     for (auto& entry : fonts_) {
         XftFontClose(display_, entry.second);
@@ -18,22 +23,30 @@ XftFont* XftFontCache::font(const FontRequest& request) {
     if (const auto it = fonts_.find(key); it != fonts_.end()) {
         return it->second;
     }
-    FcPattern* pattern = fontconfig::createFontPattern(request);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = XftFontMatch(display_, screen_, pattern, &result);
-    FcPatternDestroy(pattern);
-    XftFont* opened = match != nullptr ? XftFontOpenPattern(display_, match) : nullptr;
+    XftFont* opened = open(resolver_.match(request));
+    if (opened == nullptr && resolver_.lastWasKept()) {
+        resolver_.distrust(); // its file is gone: fontconfig decides again
+        opened = open(resolver_.match(request));
+    }
     if (opened == nullptr) {
-        if (match != nullptr) {
-            FcPatternDestroy(match);
-        }
-        opened = XftFontOpenName(display_, screen_, "sans");
+        opened = open(resolver_.matchName("sans"));
     }
     if (opened == nullptr) {
         // No font at all: an error of the caller's step, and no null font kept.
         raiseError(error_number::OutOfMemory);
     }
     fonts_.emplace(key, opened);
+    return opened;
+}
+
+XftFont* XftFontCache::open(FcPattern* match) {
+    if (match == nullptr) {
+        return nullptr;
+    }
+    XftFont* opened = XftFontOpenPattern(display_, match); // takes the pattern when it opens
+    if (opened == nullptr) {
+        FcPatternDestroy(match);
+    }
     return opened;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/drawing/canvas.h"
+#include "platform/fontconfig/font_resolver.h"
 
 #include <map>
 #include <string>
@@ -17,7 +18,7 @@ namespace platform::linux_backend {
 // Fonts opened once for the display and kept until it closes.
 class XftFontCache {
   public:
-    XftFontCache(Display* display, int screen) : display_(display), screen_(screen) {}
+    XftFontCache(Display* display, int screen);
     ~XftFontCache();
     XftFontCache(const XftFontCache&) = delete;
     XftFontCache& operator=(const XftFontCache&) = delete;
@@ -32,11 +33,16 @@ class XftFontCache {
     // metrics of the OS/2 table), so that a face with a tall accent zone keeps its room above
     // the capitals; Xft's figures where the font has no such table.
     FontMetrics metrics(XftFont* font);
+    // The window is on screen: the fonts matched for it are kept for the next start.
+    void keep() { resolver_.keep(); }
 
   private:
     using Key = std::tuple<std::u16string, int, int, bool>;
+    // The font of a matched pattern (null when it does not open); takes the pattern.
+    XftFont* open(FcPattern* match);
     Display* display_;
     int screen_;
+    fontconfig::FontResolver resolver_;
     std::map<Key, XftFont*> fonts_;
     std::map<std::pair<XftFont*, char32_t>, double> advances_;
     std::map<XftFont*, FontMetrics> metrics_;

@@ -1,5 +1,7 @@
 #include "platform/x11/xsettings.h"
 
+#include "platform/drawing/dpi_range.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,10 +14,6 @@ constexpr std::uint8_t MostSignificantFirst = 1;
 constexpr std::uint8_t IntegerSetting = 0;
 constexpr std::uint8_t StringSetting = 1;
 constexpr std::uint8_t ColourSetting = 2;
-
-// The sensible DPIs, as for the other ways the DPI is given.
-constexpr int LowestDpi = 48;
-constexpr int HighestDpi = 480;
 
 // Reads the property's fields in its byte order; once past the end, every read fails.
 class Reader {
@@ -107,9 +105,9 @@ DesktopLook desktopLook(const XSettings& settings) {
     DesktopLook look;
     if (const auto dpi = settings.find("Xft/DPI"); dpi != settings.end()) {
         if (const auto* value = std::get_if<std::int32_t>(&dpi->second)) {
-            const int whole = static_cast<int>(std::lround(*value / 1024.0));
-            if (whole >= LowestDpi && whole <= HighestDpi) {
-                look.dpi = whole;
+            const long whole = std::lround(*value / 1024.0);
+            if (isDpiInRange(whole)) {
+                look.dpi = static_cast<int>(whole);
             }
         }
     }

@@ -162,7 +162,10 @@ class DebianPackage(unittest.TestCase):
                              "hardening-check is missing: install scripts/linux-packages.txt")
         with tempfile.TemporaryDirectory(prefix="pravelon-unpacked-") as unpacked:
             commands.run(["dpkg-deb", "-x", DEB, unpacked])
-            self.assertEqual(commands.hardening_problems(os.path.join(unpacked, "usr/bin/pravelon")), [])
+            for program in ("usr/bin/pravelon", "usr/libexec/pravelon/pravelon-x11",
+                            "usr/libexec/pravelon/pravelon-wayland"):
+                self.assertEqual(commands.hardening_problems(os.path.join(unpacked, program)), [],
+                                 program)
 
     def test_debians_stb_is_linked_and_a_dependency(self):
         # stb_image from Debian's shared libstb0, found by dpkg-shlibdeps, not compiled in.
@@ -170,10 +173,14 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(depends, r"\blibstb0 \(>= [^)]+\)")
         with tempfile.TemporaryDirectory(prefix="pravelon-unpacked-") as unpacked:
             commands.run(["dpkg-deb", "-x", DEB, unpacked])
-            program = os.path.join(unpacked, "usr/bin/pravelon")
-            self.assertIn("Shared library: [libstb.so.0]", commands.run(["readelf", "-d", program]))
-            imported = commands.run(["nm", "-D", "--undefined-only", program])
-            self.assertRegex(imported, r"(?m)\bU stbi_load_from_memory$")
+            # Each back end's program decodes the pictures.
+            for name in ("pravelon-x11", "pravelon-wayland"):
+                with self.subTest(name):
+                    program = os.path.join(unpacked, "usr/libexec/pravelon", name)
+                    self.assertIn("Shared library: [libstb.so.0]",
+                                  commands.run(["readelf", "-d", program]))
+                    imported = commands.run(["nm", "-D", "--undefined-only", program])
+                    self.assertRegex(imported, r"(?m)\bU stbi_load_from_memory$")
 
     def test_the_copyright_names_the_generated_wayland_code(self):
         # Each protocol whose generated code is linked in (its interface's name is in the
@@ -188,7 +195,8 @@ class DebianPackage(unittest.TestCase):
         }
         with tempfile.TemporaryDirectory(prefix="pravelon-unpacked-") as unpacked:
             commands.run(["dpkg-deb", "-x", DEB, unpacked])
-            with open(os.path.join(unpacked, "usr/bin/pravelon"), "rb") as program:
+            with open(os.path.join(unpacked, "usr/libexec/pravelon/pravelon-wayland"),
+                      "rb") as program:
                 names = set(re.findall(rb"[a-z0-9_]+", program.read()))
             with open(os.path.join(unpacked, "usr/share/doc/pravelon/copyright"),
                       encoding="utf-8") as shipped_copyright:
@@ -220,6 +228,9 @@ class DebianPackage(unittest.TestCase):
             installed = chroot(root, "dpkg-query", "-W", "-f", "${Depends}", "pravelon")
             self.assertIn("libsystemd0", chroot(
                 root, "dpkg-query", "-W", "-f", "${Recommends}", "pravelon"))
+            # Both back ends' programs are seen by dpkg-shlibdeps.
+            for library in ("libxft2", "libxrandr2", "libwayland-client0", "libdecor-0-0"):
+                self.assertIn(library, installed)
             for font in ("fonts-liberation2", "fonts-urw-base35"):
                 self.assertIn(font, installed)
                 self.assertIn("install ok installed", chroot(

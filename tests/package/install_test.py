@@ -28,8 +28,9 @@ PREFIX = "/opt/pravelon"
 APP_ID = "it.kov.Pravelon"
 THEME_SIZES = (32, 48, 128, 256)
 
-EXPECTED_FILES = {
-    "bin/pravelon",
+# The launcher and the back ends' programs it starts.
+PROGRAMS = {"bin/pravelon", "libexec/pravelon/pravelon-x11", "libexec/pravelon/pravelon-wayland"}
+EXPECTED_FILES = PROGRAMS | {
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
     "share/man/man1/pravelon.1.gz",
@@ -67,8 +68,9 @@ class InstalledTree(Installed):
         for folder, _, files in os.walk(self.scratch):
             found |= {os.path.relpath(os.path.join(folder, name), self.root) for name in files}
         self.assertEqual(found, EXPECTED_FILES)
-        self.assertTrue(os.access(self.path("bin/pravelon"), os.X_OK))
-        for name in EXPECTED_FILES - {"bin/pravelon"}:
+        for name in PROGRAMS:
+            self.assertTrue(os.access(self.path(name), os.X_OK), name)
+        for name in EXPECTED_FILES - PROGRAMS:
             self.assertFalse(os.stat(self.path(name)).st_mode & 0o111, name)
         self.assertTrue(filecmp.cmp(self.path("share/doc/pravelon/README.md"),
                                     os.path.join(SOURCE, "README.md"), shallow=False))
@@ -231,6 +233,37 @@ class InstalledProgram(Installed):
             status = shipped.shows_its_notes_and_ends_through_its_button(
                 display, self.path("bin/pravelon"), "pravelon-installed")
             self.assertEqual(status, 0)
+
+    def test_each_back_ends_program_loads_none_of_the_others_libraries(self):
+        # What ldd lists is what the dynamic loader maps at the start, the libraries' own
+        # dependencies included (libXcursor brings libX11 to the Wayland program).
+        cases = (
+            ("libexec/pravelon/pravelon-x11", ("libXft", "libX11"),
+             ("libwayland", "libxkbcommon", "libdecor", "libpixman")),
+            ("libexec/pravelon/pravelon-wayland", ("libwayland-client", "libpixman"),
+             ("libXft", "libXrandr", "libXinerama")),
+            ("bin/pravelon", ("libc.so",), ("libX", "libwayland", "libstdc++", "libfontconfig")),
+        )
+        for program, loaded, not_loaded in cases:
+            with self.subTest(program):
+                listed = subprocess.run(["ldd", self.path(program)], check=True,
+                                        stdout=subprocess.PIPE, text=True).stdout
+                for library in loaded:
+                    self.assertIn(library, listed)
+                for library in not_loaded:
+                    self.assertNotIn(library, listed)
+
+    def test_without_any_display_the_launcher_says_why_and_ends_with_1(self):
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
+        for forced in ("", "wayland", "x11"):
+            with self.subTest(forced or "unforced"):
+                result = subprocess.run([self.path("bin/pravelon")],
+                                        env=dict(env, PRAVELON_BACKEND=forced),
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, timeout=60)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertRegex(result.stderr.splitlines()[-1], "^pravelon: ", result.stderr)
 
 
 def main():

@@ -168,4 +168,57 @@ TEST(AccessibleText, ASpacedOutCaptionSharesItsWidthAmongTheSpokenCharacters) {
     }
 }
 
+// The motto is read as one text but drawn across eight labels: its node covers them all, and
+// each character read stands where it is drawn, at the design's DPI and scaled.
+TEST(AccessibleText, TheMottoIsFoundWhereEachOfItsLabelsDrawsIt) {
+    const std::vector<std::u16string_view> parts{u"Label10", u"Label2", u"Label4", u"Label5",
+                                                 u"Label8",  u"Label6", u"Label9", u"Label7"};
+    for (const int dpi : {96, 80, 112, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " DPI");
+        const FormRenderer renderer(QuadroBasePravel, dpi);
+        const int motto = renderer.find(u"Label10");
+        const ControlDescription& description =
+            QuadroBasePravel.controls[static_cast<std::size_t>(motto)];
+        AccessibleTree tree(QuadroBasePravel);
+        tree.update(renderer, RenderState{});
+        const PixelRect node = tree.node(tree.nodeOf(motto)).rect;
+
+        RecordingCanvas canvas(2000, 2000);
+        const Text spoken(description.spoken.name);
+        const TextGeometry geometry =
+            layOutSpokenText(canvas, renderer, RenderState{}, description, motto, spoken);
+        ASSERT_EQ(geometry.characters.size(), spoken.size());
+        // Four rows: the lead-in, then one for each initial.
+        EXPECT_EQ(geometry.lineStarts.size(), 4u);
+        for (const std::u16string_view part : parts) {
+            const int label = renderer.find(part);
+            const PixelRect drawn =
+                intersect(renderer.labelInside(label), renderer.visibleRect(label));
+            EXPECT_EQ(intersect(node, drawn), drawn) << toUtf8(Text(part)) << " outside the node";
+            // The label's caption, letter by letter, among the characters read within it.
+            const PixelRect box = renderer.labelInside(label);
+            Text inside;
+            for (std::size_t c = 0; c < spoken.size(); ++c) {
+                const PixelRect& each = geometry.characters[c];
+                if (each.width > 0 && intersect(each, box) == each) {
+                    inside += spoken[c];
+                }
+            }
+            Text letters;
+            for (const char16_t unit : renderer.caption(RenderState{}, label)) {
+                if (unit != u' ' && unit != u'\'') {
+                    letters += unit;
+                }
+            }
+            Text read;
+            for (const char16_t unit : inside) {
+                if (unit != u' ') {
+                    read += unit == u'\u00e0' ? u'a' : unit;
+                }
+            }
+            EXPECT_EQ(toUtf8(read), toUtf8(letters)) << toUtf8(Text(part));
+        }
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/runtime/runtime_error.h"
 #include "platform/wayland/glyph_settings.h"
 #include "platform/wayland/pixman_canvas.h"
+#include "tests/support/design_lines_sweep.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -190,6 +191,17 @@ TEST(PixmanCanvas, TextStandsInItsLineFromItsPenAndIsGreyscaleByDefault) {
     // The stems are solid black; the edges grey, never coloured.
     EXPECT_EQ(ink.darkest, 0u);
     EXPECT_EQ(ink.coloured, 0);
+}
+
+// Every label of the main window, the message box and the report of an unhandled error shows
+// the lines of its design at every DPI in range, in the fonts the Wayland canvas draws with.
+TEST(PixmanCanvas, EveryLabelShowsItsDesignsLinesAtEveryDpi) {
+    FreeTypeFonts fonts;
+    Buffer buffer(1, 1);
+    PixmanCanvas canvas(buffer.words.data(), buffer.width, buffer.height, buffer.stride(),
+                        PixelFormat::Xrgb8888, fonts);
+    const design_lines_sweep::Sweep sweep(canvas);
+    EXPECT_EQ(sweep.failingDpis(canvas), std::vector<int>{});
 }
 
 TEST(PixmanCanvas, TextIsCutAtTheClipAndNotDrawnWithoutOne) {

@@ -10,8 +10,8 @@ set_tests_properties(wayland.canvas_matches_x PROPERTIES TIMEOUT 120 LABELS wind
 
 # The canvas in memory, with the system's fonts and on a system without any.
 add_executable(pravelon_canvas_tests ${CMAKE_CURRENT_LIST_DIR}/canvas_test.cpp)
-target_link_libraries(pravelon_canvas_tests PRIVATE pravelon_wayland_canvas GTest::gtest
-                      GTest::gtest_main)
+target_link_libraries(pravelon_canvas_tests PRIVATE pravelon_wayland_canvas pravelon_program
+                      pravelon_testing GTest::gtest GTest::gtest_main)
 gtest_discover_tests(pravelon_canvas_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX wayland.
                      TEST_FILTER -*WithoutAnyFont*)
 add_test(NAME wayland.canvas_without_fonts

@@ -17,10 +17,14 @@
  *                        so that a runaway stops before it takes the machine
  *   --burst N            then N configures, as many at once as libwayland-server's buffer
  *                        takes (100), the next hundred once the client acknowledged the last
+ *   --output-scale N     the output's scale is N (any 32-bit value), else 1
+ *   --scale120 N         offers fractional-scale-v1 and wp_viewporter, and gives each surface
+ *                        a preferred scale of N/120 (any 32-bit value)
  *
  * It then asks the window to close (xdg_toplevel.close) and ends when the client goes. It says
  * what it saw on standard output, one "name value" a line ("shown 1", "syncs 3", "cpu_ms 20",
- * "acks 10401", "peak_kb 52000": the client's VmHWM as it is asked to close), and why it
+ * "acks 10401", "peak_kb 52000": the client's VmHWM as it is asked to close; "buffer_width
+ * 738" and "buffer_height 545": the buffer the window is first shown in), and why it
  * stopped on standard error.
  *
  *   hostile_compositor SOCKET-NAME [options]   (the socket in $XDG_RUNTIME_DIR)
@@ -40,6 +44,8 @@
 #include <wayland-server.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "fractional-scale-v1-server-protocol.h"
+#include "viewporter-server-protocol.h"
 #include "xdg-decoration-unstable-v1-server-protocol.h"
 #include "xdg-shell-server-protocol.h"
 
@@ -56,7 +62,9 @@ static struct {
     int toggles;
     int burst;
     long memory_cap_kb;
-} opt = {.withhold_ms = -1};
+    int32_t output_scale;
+    uint32_t scale120;
+} opt = {.withhold_ms = -1, .output_scale = 1};
 
 static struct wl_display* display;
 static struct wl_event_source* withhold_timer;
@@ -171,10 +179,12 @@ static const request buffer_requests[] = {R(destroy_request)};
 static void pool_create_buffer(struct wl_client* client, struct wl_resource* pool, uint32_t id,
                                int32_t offset, int32_t width, int32_t height, int32_t stride,
                                uint32_t format) {
-    (void)offset, (void)width, (void)height, (void)stride, (void)format;
+    (void)offset, (void)stride, (void)format;
     struct wl_resource* buffer =
         wl_resource_create(client, &wl_buffer_interface, wl_resource_get_version(pool), id);
-    wl_resource_set_implementation(buffer, buffer_requests, NULL, buffer_gone);
+    /* Its size, kept as its data: the first shown is told. */
+    const uintptr_t size = (uintptr_t)(((uint64_t)(uint32_t)width << 32) | (uint32_t)height);
+    wl_resource_set_implementation(buffer, buffer_requests, (void*)size, buffer_gone);
 }
 
 static const request pool_requests[] = {R(pool_create_buffer), R(destroy_request), R(noop)};
@@ -349,6 +359,9 @@ static void surface_commit(struct wl_client* client, struct wl_resource* resourc
     } else if (surface->acked && surface->committed != NULL && !surface->shown) {
         surface->shown = true;
         printf("shown 1\n");
+        const uint64_t size = (uintptr_t)wl_resource_get_user_data(surface->committed);
+        printf("buffer_width %d\nbuffer_height %d\n", (int32_t)(uint32_t)(size >> 32),
+               (int32_t)(uint32_t)size);
         fflush(stdout);
         if (surface == state.main) {
             next_step(surface);
@@ -607,11 +620,52 @@ static void bind_output(struct wl_client* client, void* data, uint32_t version, 
                             WL_OUTPUT_TRANSFORM_NORMAL);
     wl_output_send_mode(output, WL_OUTPUT_MODE_CURRENT, 1280, 1024, 60000);
     if (version >= WL_OUTPUT_SCALE_SINCE_VERSION) {
-        wl_output_send_scale(output, 1);
+        wl_output_send_scale(output, opt.output_scale);
     }
     if (version >= WL_OUTPUT_DONE_SINCE_VERSION) {
         wl_output_send_done(output);
     }
+}
+
+/* --- fractional scales and viewports, offered with --scale120 --- */
+
+static const request viewport_requests[] = {R(destroy_request), R(noop), R(noop)};
+
+static void viewporter_get_viewport(struct wl_client* client, struct wl_resource* resource,
+                                    uint32_t id, struct wl_resource* surface) {
+    (void)surface;
+    struct wl_resource* viewport =
+        wl_resource_create(client, &wp_viewport_interface, wl_resource_get_version(resource), id);
+    wl_resource_set_implementation(viewport, viewport_requests, NULL, NULL);
+}
+
+static const request viewporter_requests[] = {R(destroy_request), R(viewporter_get_viewport)};
+
+static void bind_viewporter(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
+    (void)data;
+    struct wl_resource* viewporter =
+        wl_resource_create(client, &wp_viewporter_interface, (int)version, id);
+    wl_resource_set_implementation(viewporter, viewporter_requests, NULL, NULL);
+}
+
+static const request fractional_requests[] = {R(destroy_request)};
+
+static void fractional_get_scale(struct wl_client* client, struct wl_resource* resource,
+                                 uint32_t id, struct wl_resource* surface) {
+    (void)surface;
+    struct wl_resource* fractional = wl_resource_create(client, &wp_fractional_scale_v1_interface,
+                                                        wl_resource_get_version(resource), id);
+    wl_resource_set_implementation(fractional, fractional_requests, NULL, NULL);
+    wp_fractional_scale_v1_send_preferred_scale(fractional, opt.scale120);
+}
+
+static const request fractional_manager_requests[] = {R(destroy_request), R(fractional_get_scale)};
+
+static void bind_fractional(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
+    (void)data;
+    struct wl_resource* manager =
+        wl_resource_create(client, &wp_fractional_scale_manager_v1_interface, (int)version, id);
+    wl_resource_set_implementation(manager, fractional_manager_requests, NULL, NULL);
 }
 
 /* --- the client --- */
@@ -648,7 +702,8 @@ static struct wl_listener created_listener = {.notify = client_created};
 static int usage(void) {
     fprintf(stderr,
             "usage: hostile_compositor SOCKET-NAME [--no-frames] [--withhold MS] "
-            "[--short-keymap] [--never-release] [--toggles N] [--burst N] [--memory-cap MB]\n");
+            "[--short-keymap] [--never-release] [--toggles N] [--burst N] [--memory-cap MB] "
+            "[--output-scale N] [--scale120 N]\n");
     return 2;
 }
 
@@ -672,6 +727,10 @@ int main(int argc, char** argv) {
             opt.memory_cap_kb = atol(argv[++i]) * 1024;
         } else if (strcmp(argv[i], "--burst") == 0 && valued) {
             opt.burst = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--output-scale") == 0 && valued) {
+            opt.output_scale = (int32_t)strtol(argv[++i], NULL, 0);
+        } else if (strcmp(argv[i], "--scale120") == 0 && valued) {
+            opt.scale120 = (uint32_t)strtoul(argv[++i], NULL, 0);
         } else {
             return usage();
         }
@@ -689,6 +748,11 @@ int main(int argc, char** argv) {
     wl_global_create(display, &wl_output_interface, 2, NULL, bind_output);
     if (!opt.no_frames) {
         wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, NULL, bind_decorations);
+    }
+    if (opt.scale120 > 0) {
+        wl_global_create(display, &wp_viewporter_interface, 1, NULL, bind_viewporter);
+        wl_global_create(display, &wp_fractional_scale_manager_v1_interface, 1, NULL,
+                         bind_fractional);
     }
     struct wl_protocol_logger* logger = wl_display_add_protocol_logger(display, count_syncs, NULL);
     wl_display_add_client_created_listener(display, &created_listener);

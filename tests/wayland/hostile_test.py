@@ -117,6 +117,35 @@ class WhateverTheCompositorDoes(unittest.TestCase):
         print("processor time while withheld: %d ms of %d ms"
               % (said["cpu_ms"], said["withheld_ms"]), file=sys.stderr)
 
+    def test_scales_out_of_range(self):
+        # An output scale above 5, or a preferred fractional scale outside 48 to 480 DPI, draws
+        # the window at the nearer end of that range: the buffer of that DPI, the memory of a
+        # start at it, and the program ends as it should.
+        def case(options):
+            status, errors, said, context = self.run_case(options)
+            self.assertNotIn("over_cap", said, context)
+            self.assertEqual((status, errors), (0, b""), context)
+            self.assertEqual(said.get("shown"), 1, context)
+            return said, context
+        highest, _ = case(["--output-scale", "5"])
+        self.assertEqual((highest["buffer_width"], highest["buffer_height"]), (3690, 2725))
+        for scale in ("10", "20", "1000", "2147483647", "-2147483648", "0"):
+            with self.subTest(output_scale=scale):
+                said, context = case(["--output-scale", scale])
+                expected = (3690, 2725) if int(scale) > 5 else (738, 545)
+                self.assertEqual((said["buffer_width"], said["buffer_height"]), expected, context)
+                if int(scale) > 5:
+                    grown = (said["peak_kb"] - highest["peak_kb"]) / 1024
+                    print("scale %s: peak %.1f MB, %.1f MB over scale 5's"
+                          % (scale, said["peak_kb"] / 1024, grown), file=sys.stderr)
+                    self.assertLess(grown, 8, context)
+        # 1/120 draws at 48 DPI (half the design), 4294967295/120 at 480; 1.25 as it is (120).
+        for scale120, size in (("1", (369, 273)), ("4294967295", (3690, 2725)),
+                               ("150", (923, 681))):
+            with self.subTest(scale120=scale120):
+                said, context = case(["--scale120", scale120])
+                self.assertEqual((said["buffer_width"], said["buffer_height"]), size, context)
+
     def test_buffers_never_released(self):
         # Activation toggled 400 times, then 10,000 configures in bursts: the peak memory stays
         # within a few megabytes of a plain start's, with the buffers released or not. On the

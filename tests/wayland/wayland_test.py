@@ -280,6 +280,41 @@ class MovedToAnotherScale(unittest.TestCase):
             self.assertEqual(ended(process), 0)
 
 
+class OutputScaleOutOfRange(unittest.TestCase):
+    """An output whose scale would draw the window above the highest DPI (a scale of 10: 960
+    DPI) gets the window at that DPI's scale: the same logical size, the same memory as on an
+    output of scale 5, and the program ends as it should."""
+
+    def start(self, scale):
+        with Sway(scale=scale) as sway:
+            process = sway.start(PROGRAM)
+            view = sway.find_view(MAIN_TITLE, process)
+            width, height = window_look.client_size(96)
+            wait_until(lambda: (sway.view(view)["window_rect"]["width"],
+                                sway.view(view)["window_rect"]["height"]) == (width, height),
+                       START_TIMEOUT, "the window at its logical size at scale %d" % scale)
+            peak = memory_peak(process)
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+            self.assertEqual(process.stderr.read(), b"")
+            return peak
+
+    def test_a_scale_of_10_draws_as_a_scale_of_5(self):
+        highest = self.start(5)
+        beyond = self.start(10)
+        print("peak memory: %d kB at scale 5, %d kB at scale 10" % (highest, beyond))
+        self.assertLess(beyond, highest + 16 * 1024)
+
+
+def memory_peak(process):
+    """The process's peak resident memory so far, in kB."""
+    with open("/proc/%d/status" % process.pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise AssertionError("no VmHWM for process %d" % process.pid)
+
+
 def differences(first, second):
     """The pixels where two pictures of one size differ, and the largest difference of a
     channel there."""

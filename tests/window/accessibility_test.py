@@ -264,6 +264,24 @@ class WithAScreenReader(unittest.TestCase):
         self.assertEqual(first[2:], screen[2:], "the same box in either coordinates")
         self.assertEqual(text["words"], ["Il ", "presente "])
         self.assertEqual(text["string_at_5"], ["presente", 4, 12])
+        self.check_motto(text["motto"])
+
+    def check_motto(self, motto):
+        """The motto, drawn in eight labels, read in its four rows, each where it is drawn: the
+        point in a row's middle finds the motto and a character of that row."""
+        self.assertEqual([line["text"] for line in motto["lines"]],
+                         ["Gruppo per lo sviluppo di ", "Know-how e tecnologia, ",
+                          "Organizzazione e metodo, ", "Valore e qualità del servizio"])
+        box = motto["component"]
+        tops = [line["extents"][1] for line in motto["lines"]]
+        self.assertEqual(tops, sorted(set(tops)), "one row under the other")
+        for line in motto["lines"]:
+            x, y, width, height = line["extents"]
+            self.assertTrue(box[0] <= x and x + width <= box[0] + box[2] and box[1] <= y
+                            and y + height <= box[1] + box[3], (line, box))
+            self.assertGreater(width, 100, line)
+            self.assertEqual(line["found_at_middle"], motto["name"], line)
+            self.assertTrue(line["start"] <= line["offset_at_middle"] < line["end"], line)
 
     def test_the_box_as_an_alert_over_the_notes_of_the_first_showing(self):
         require_session_bus(self)

@@ -255,10 +255,35 @@ def read_text(app):
     words = [text.getTextAtOffset(o, pyatspi.TEXT_BOUNDARY_WORD_START)[0] for o in (1, 4)]
     string = list(notes.queryText().getStringAtOffset(5, pyatspi.TEXT_GRANULARITY_WORD))
     say(text={"lines": lines, "first_character": list(first), "screen_character": list(screen),
+              "motto": read_motto(app),
               "offset_at_middle": text.getOffsetAtPoint(middle[0], middle[1],
                                                         pyatspi.WINDOW_COORDS),
               "words": words, "string_at_5": string,
               "component": list(notes.queryComponent().getExtents(pyatspi.WINDOW_COORDS))})
+
+
+def read_motto(app):
+    """The motto, drawn across several labels, as mouse review finds it: its lines, where each
+    is, the offset and the object found at each line's middle."""
+    motto = next(a for _, a in walk(app.getChildAtIndex(0)) if a.name.startswith("Gruppo"))
+    text = motto.queryText()
+    parent = motto.parent.queryComponent()
+    lines, offset = [], 0
+    while offset < text.characterCount:
+        line, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        if end <= offset:
+            fail("the motto's line at %d ends at %d" % (offset, end))
+        x, y, width, height = text.getRangeExtents(start, end, pyatspi.WINDOW_COORDS)
+        middle = (x + width // 2, y + height // 2)
+        found = parent.getAccessibleAtPoint(middle[0], middle[1], pyatspi.WINDOW_COORDS)
+        lines.append({"text": line, "start": start, "end": end,
+                      "extents": [x, y, width, height],
+                      "offset_at_middle": text.getOffsetAtPoint(middle[0], middle[1],
+                                                                pyatspi.WINDOW_COORDS),
+                      "found_at_middle": found.name if found is not None else None})
+        offset = end
+    return {"lines": lines, "name": motto.name,
+            "component": list(motto.queryComponent().getExtents(pyatspi.WINDOW_COORDS))}
 
 
 def button_node(app):

@@ -39,6 +39,7 @@
 #include "platform/x11/x11_events.h"
 #include "platform/x11/xft_canvas.h"
 #include "tests/support/button_cases.h"
+#include "tests/support/design_lines_sweep.h"
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
@@ -668,54 +669,13 @@ TEST_F(OnDisplay, APicturesPartlyCoveredPixelsAddTheirShareOverWhatIsUnder) {
     XFreePixmap(display, target);
 }
 
-// Every caption of the main window, the notes among them, with the fonts the program draws
-// in: at each DPI each line of text stays one line of its control, and its lines stand in it.
-TEST_F(OnDisplay, EveryCaptionFitsItsControlAtEveryDpi) {
-    Text notes;
-    {
-        platform::testing::ScriptedBackend backend;
-        Form_Activate();
-        notes = backend.caption(u"ScrittaNoteGenerali").value_or(Text());
-    }
-    const auto& controls = QuadroBasePravel.controls;
-    for (const int dpi : {72, 96, 120, 144, 192, 288}) {
-        const platform::FormRenderer window(QuadroBasePravel, dpi);
-        drawing_->measure([&](platform::Canvas& canvas) {
-            for (std::size_t c = 0; c < controls.size(); ++c) {
-                const platform::ControlDescription& control = controls[c];
-                const int position = static_cast<int>(c);
-                const platform::TextView caption = control.name == u"ScrittaNoteGenerali"
-                                                       ? platform::TextView(notes)
-                                                       : control.caption;
-                if (caption.empty() || control.kind == platform::ControlKind::Picture ||
-                    control.kind == platform::ControlKind::Frame) {
-                    continue;
-                }
-                SCOPED_TRACE(platform::toUtf8(control.name) + " at " + std::to_string(dpi));
-                platform::PixelRect box = window.controlRect(position);
-                platform::Alignment alignment = control.alignment;
-                if (control.kind == platform::ControlKind::Button) {
-                    box = window.buttonLayout(canvas, position, {}).caption;
-                    alignment = platform::Alignment::Centre;
-                } else if (control.singleBorder) {
-                    const int border = platform::scaledPixels(platform::SunkenBorderWidth, dpi);
-                    box = {box.x + border, box.y + border, box.width - 2 * border,
-                           box.height - 2 * border};
-                }
-                const platform::FontRequest font = window.font(position);
-                const auto lines =
-                    platform::layoutText(canvas, font, caption, box.width, alignment);
-                const auto breaks = std::count(caption.begin(), caption.end(), u'\r');
-                EXPECT_EQ(lines.size(), static_cast<std::size_t>(breaks + 1));
-                // The last line's baseline inside the control (a tight design lets descenders
-                // reach its edge at 96 DPI already).
-                const platform::FontMetrics metrics = canvas.fontMetrics(font);
-                EXPECT_LE((static_cast<int>(lines.size()) - 1) * metrics.lineHeight() +
-                              metrics.ascent,
-                          box.height);
-            }
-        });
-    }
+// Every label of the main window, the message box and the report of an unhandled error shows
+// the lines of its design at every DPI in range, in the fonts the program draws with on X.
+TEST_F(OnDisplay, EveryLabelShowsItsDesignsLinesAtEveryDpi) {
+    drawing_->measure([&](platform::Canvas& canvas) {
+        const design_lines_sweep::Sweep sweep(canvas);
+        EXPECT_EQ(sweep.failingDpis(canvas), std::vector<int>{});
+    });
 }
 
 // The pointer that shows at the pointer's place, as the server shows it: its size, hot spot and

@@ -5,6 +5,7 @@
 #include "platform/testing/scripted_backend.h"
 #include "platform/windows/fonts.h"
 #include "platform/windows/gdi_canvas.h"
+#include "tests/support/design_lines_sweep.h"
 #include "ui/QuadroBasePravel.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,56 @@ TEST(WindowsFonts, EveryLineOfTheNotesFitsItsBox) {
     for (const auto& line : lines) {
         EXPECT_LE(line.width, width) << platform::toUtf8(line.text);
     }
+}
+
+// Scaled, small text keeps to the places of its letters: where GDI draws one-bit hinted glyphs,
+// wider than the places the design's advances give them, the letters of a line ran into each
+// other and its words into the next.
+TEST(WindowsFonts, ScaledSmallLettersKeepToTheirPlaces) {
+    const platform::Text run = u"tutte le RISORSE nel sistema";
+    for (const int size : {9, 10, 11, 12, 13, 14, 16, 19}) {
+        SCOPED_TRACE("pixel size " + std::to_string(size));
+        FontCache fonts;
+        GdiCanvas canvas(fonts);
+        canvas.setScaled(true);
+        canvas.resize(60, 40);
+        canvas.setClip({0, 0, 60, 40});
+        const FontRequest font{u"Times New Roman", size, 700, false};
+        const std::vector<int> positions = fonts.positions(fonts.font(font), run);
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            if (run[i] == u' ') {
+                continue;
+            }
+            // Each letter alone, where the line puts it: its ink within its place, give or take
+            // a pixel each side.
+            canvas.fillRect({0, 0, 60, 40}, Rgb{255, 255, 255});
+            canvas.drawText(font, run.substr(i, 1), 20, 4, Rgb{0, 0, 0});
+            GdiFlush();
+            int left = 60;
+            int right = -1;
+            for (int y = 0; y < 40; ++y) {
+                for (int x = 0; x < 60; ++x) {
+                    if ((canvas.pixels()[y * 60 + x] & 0xFFFFFF) != 0xFFFFFF) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            const int place = positions[i + 1] - positions[i];
+            EXPECT_GE(left, 20 - 1) << platform::toUtf8(run.substr(i, 1));
+            EXPECT_LE(right, 20 + place) << platform::toUtf8(run.substr(i, 1));
+        }
+    }
+}
+
+// Every label of the main window and of the box the program draws shows the lines of its design
+// at every DPI in range, in the fonts GDI draws with.
+TEST(WindowsFonts, EveryLabelShowsItsDesignsLinesAtEveryDpi) {
+    FontCache fonts;
+    GdiCanvas canvas(fonts);
+    canvas.resize(1, 1);
+    const design_lines_sweep::Sweep sweep(canvas);
+    EXPECT_EQ(sweep.failingDpis(canvas), std::vector<int>{});
 }
 
 } // namespace
