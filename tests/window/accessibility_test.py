@@ -132,7 +132,8 @@ def registry_running(env):
     started both where it asked for the bus (the registry, at its first call), and a reader
     started now finds it."""
     def call(bus, *arguments):
-        return subprocess.run(["dbus-send", bus, "--print-reply"] + list(arguments),
+        return subprocess.run(["dbus-send", bus, "--print-reply", "--reply-timeout=2000"] +
+                              list(arguments),
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env).stdout
     owned = call("--session", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
                  "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
