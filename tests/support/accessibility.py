@@ -54,6 +54,22 @@ def arguments_of_the_tests():
     return program, errorbox, known.system_python, argv
 
 
+def read_to_the_end(command, env, timeout):
+    """Runs a screen reader's steps (atspi_reader.py) until it is done; what it printed, as
+    dictionaries. A reader that fails fails the test with what it said."""
+    import json
+    import subprocess
+    result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=timeout)
+    said = [json.loads(line) for line in result.stdout.decode().splitlines()
+            if line.startswith("{")]
+    errors = [s["error"] for s in said if "error" in s]
+    if result.returncode != 0 or errors:
+        raise AssertionError("the reader failed (status %d): %s\n%s" % (
+            result.returncode, errors, result.stderr.decode(errors="replace")))
+    return said
+
+
 class ReaderAlongside:
     """A screen reader's steps (atspi_reader.py) run while the test goes on: wait_for(what)
     reads what it prints until a line says `what`, and returns its value. Left, it has ended
@@ -76,9 +92,17 @@ class ReaderAlongside:
         return AssertionError("the reader %s (status %s): %s\n%s" % (
             what, self.process.poll(), self.said, self.errors.read().decode(errors="replace")))
 
-    def wait_for(self, what):
+    def wait_for(self, what, unless=None):
+        """What the reader says of `what`, once it says it; `unless` (a function) says why the
+        test need not wait any longer, if it can, and fails it."""
         import json
+        import select
         while True:
+            if unless is not None:
+                while not select.select([self.process.stdout], [], [], 0.1)[0]:
+                    reason = unless()
+                    if reason:
+                        raise self.failure("was still waiting for %s: %s" % (what, reason))
             line = self.process.stdout.readline()
             if not line:
                 self.process.wait(self.timeout)
@@ -93,8 +117,9 @@ class ReaderAlongside:
 
     def __exit__(self, *exc):
         try:
-            status = self.process.wait(self.timeout)
-            if status != 0 and exc[0] is None:
+            if exc[0] is not None:
+                return False  # the test has failed already: the reader is ended below
+            if self.process.wait(self.timeout) != 0:
                 raise self.failure("failed")
         finally:
             if self.process.poll() is None:

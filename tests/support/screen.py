@@ -401,6 +401,15 @@ class VirtualDisplay(HelperLogs):
     def xdotool(self, *arguments):
         self.run(["xdotool"] + list(arguments))
 
+    def pointer(self, window, point, *actions):
+        """Moves the pointer to a point of the window's client area, then presses ("down"),
+        releases ("up") or clicks its first button."""
+        words = {"down": "mousedown", "up": "mouseup", "click": "click"}
+        command = ["mousemove", "--window", window, str(point[0]), str(point[1])]
+        for action in actions:
+            command += [words[action], "1"]
+        self.xdotool(*command)
+
 
 def program_arguments():
     """The programs under test from the command line (--program, --errorbox), as absolute

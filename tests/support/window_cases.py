@@ -72,9 +72,27 @@ def start_with_the_box_up(session):
 
 
 def box_painted(session, box):
-    """The box's picture once its text shows beside its sign."""
+    """The box's picture once its text shows beside its sign (and it is painted: a window not
+    yet painted is black, which would pass for text)."""
     picture = session.capture(box)
-    return picture if picture.dark_rows(box_text_area(picture, session.dpi)) else None
+    if picture.at(picture.width - 3, picture.height - 3) == (0, 0, 0):
+        return None
+    return picture if picture.dark_rows(session_box_areas(session, picture)[1]) else None
+
+
+def session_box_areas(session, picture):
+    """Where a box's sign and text are, (sign, text): the program's own box draws them as
+    box_sign_area and box_text_area say; a system's own boxes (Windows' MessageBoxW) where its
+    session's box_areas() says."""
+    if hasattr(session, "box_areas"):
+        return session.box_areas(picture)
+    return box_sign_area(picture, session.dpi), box_text_area(picture, session.dpi)
+
+
+def session_box_button(session, picture):
+    if hasattr(session, "box_button"):
+        return session.box_button(picture)
+    return box_button(picture, session.dpi)
 
 
 def box_text_area(picture, dpi):
@@ -254,7 +272,7 @@ class WindowCases:
         keys = [(key, {}, lambda session, box, key=key: session.key(key))
                 for key in ("Return", "space", "Escape")]
         click = [("click on OK", {}, lambda session, box: session.pointer(
-            box, box_button(session.capture(box), session.dpi), "click"))]
+            box, session_box_button(session, session.capture(box)), "click"))]
         return keys + click + self.driver.BOX_FRAME_CLOSES
 
     def test_the_notes_appear_when_the_box_gives_the_focus_back(self):
@@ -301,20 +319,31 @@ class WindowCases:
                 self.assertEqual(session.ended(process), 0)
 
     def test_the_report_of_an_unhandled_error(self):
-        # A box of its own with the stop sign (red, no yellow), two lines; closed, status 2.
+        # A box of its own with the stop sign (red with a white cross, no yellow), two lines
+        # with an empty one between; closed, status 2.
         with self.driver.session() as session:
             process = session.start("errorbox", UNHANDLED_ERROR)
             report = session.window(REPORT_TITLE, process)
             picture = wait_until(lambda: box_painted(session, report), session.start_timeout,
                                  "the report to be painted")
             saved = session.save(report, "pravelon-report")
-            colours = [c for _, _, c in picture.region(box_sign_area(picture, session.dpi))]
+            sign, text = session_box_areas(session, picture)
+            colours = [c for _, _, c in picture.region(sign)]
             red = sum(1 for r, g, b in colours if r > 180 and g < 110 and b < 110)
+            white = sum(1 for c in colours if c == (255, 255, 255))
             yellow = sum(1 for r, g, b in colours if r > 180 and g > 150 and b < 100)
             self.assertGreater(red, 100, "the stop sign's red (picture: %s)" % saved)
+            surface = picture.at(picture.width - 3, picture.height - 3)
+            if min(surface) < 230:
+                # On a box as light as the cross (Windows' own is 245 grey), it does not show.
+                self.assertGreater(white, 20, "the stop sign's white cross (picture: %s)"
+                                   % saved)
             self.assertEqual(yellow, 0, "the exclamation sign's yellow (picture: %s)" % saved)
-            lines = text_lines(picture.dark_rows(box_text_area(picture, session.dpi)))
+            # Two lines of text with the report's empty line between them.
+            lines = text_lines(picture.dark_rows(text))
             self.assertEqual(len(lines), 2, "%s (picture: %s)" % (lines, saved))
+            self.assertGreater(lines[1][0] - lines[0][1], lines[0][1] - lines[0][0] + 1,
+                               "no empty line between %s (picture: %s)" % (lines, saved))
             self.assertTrue(session.still_running(process), "the report did not wait")
             session.wait_focus(report)
             session.key("Return")
@@ -358,7 +387,9 @@ class ScreenReaderCases:
             with session.reader("pravelon", "take-key") as reader:
                 reader.wait_for("taking_keys")
                 session.key("Return")
-                took = reader.wait_for("took")
+                took = reader.wait_for("took", unless=lambda: process.poll() is not None and
+                                       "the window got the key: the program ended with status %d"
+                                       % process.returncode)
             self.assertEqual(took, "Return")
             self.assertTrue(session.still_running(process), "the key taken reached the window")
             session.key("Return")

@@ -29,16 +29,16 @@ PACKAGES = "scripts/linux-packages.txt"
 XWAYLAND_TOOLS = ("Xwayland", "xhost", "xdpyinfo")
 XWAYLAND_PACKAGES = "scripts/bench-packages.txt"
 USER = "pravelon-wayland"
+LIBDECOR_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "libdecor_leaks.supp")
 START_TIMEOUT = 30.0
 END_TIMEOUT = 15.0
 
 
 def libdecor_leaks():
     """The environment that gives a program framed by libdecor the suppressions of the
-    plugin's own leaks (libdecor-leaks.supp), for the sanitizers' build."""
-    own = os.environ.get("LSAN_OPTIONS", "")
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "libdecor-leaks.supp")
-    return {"LSAN_OPTIONS": (own + ":" if own else "") + "print_suppressions=0:suppressions=" + path}
+    plugin's own leaks (libdecor_leaks.supp), for the sanitizers' build: for a program on a
+    compositor that is not framed_by_libdecor, or in an environment of its own."""
+    return {"LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LIBDECOR_LEAKS}
 
 
 def compositor_user(name=USER):
@@ -64,6 +64,7 @@ class Compositor(screen.HelperLogs):
     tools = ()
     user_name = USER
     end_timeout = END_TIMEOUT
+    framed_by_libdecor = False  # the compositor draws no frames: libdecor's plugin does
 
     def __init__(self, scale=1, size=None, input_tool=None):
         """An output of `size` in its own pixels: by default 1280 x 1024 logical units."""
@@ -125,6 +126,9 @@ class Compositor(screen.HelperLogs):
             env.pop(name, None)
         env["XDG_RUNTIME_DIR"] = self.runtime
         env["WAYLAND_DISPLAY"] = self.wayland_display
+        if self.framed_by_libdecor:
+            # libdecor's plugin's caches are no leak of the program's (the sanitizers' build).
+            env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % LIBDECOR_LEAKS)
         return env
 
     def start(self, program, extra_env=None):
@@ -357,6 +361,7 @@ class Weston(Compositor):
 
     name = "weston"
     tools = WESTON_TOOLS
+    framed_by_libdecor = True
 
     def start_compositor(self):
         env = self.compositor_environment()
@@ -613,6 +618,7 @@ class Mutter(Nested):
 
     name = "mutter"
     tools = MUTTER_TOOLS
+    framed_by_libdecor = True
     user_name = "pravelon-mutter"
     output_title = "mutter\""
 

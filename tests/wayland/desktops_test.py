@@ -48,8 +48,8 @@ class BoxOverItsWindowOnGnome(unittest.TestCase):
         for scale in (1, 2):
             with self.subTest(scale=scale), \
                     GnomeShell(scale=scale, size=(1280 * scale, 1024 * scale)) as shell:
-                process = shell.start(ERRORBOX, dict(libdecor_leaks(),
-                                                     PRAVELON_ERRORBOX_SCENARIO="prima_attivazione"))
+                process = shell.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO":
+                                                 "prima_attivazione"})
                 window = shell.find_window(MAIN_TITLE, process)
                 box = shell.find_window("VARELO", process)
                 wait_until(lambda: shell.window("VARELO")["focused"], START_TIMEOUT,

@@ -64,6 +64,7 @@ class GnomeShell(Compositor):
     name = "gnome-shell"
     tools = TOOLS
     end_timeout = 30.0
+    framed_by_libdecor = True
 
     def __init__(self, *arguments, xwayland=False, **options):
         """With `xwayland`, the shell runs Xwayland for X clients, as a desktop session does."""

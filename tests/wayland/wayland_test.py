@@ -29,7 +29,7 @@ import screen  # noqa: E402
 import window_cases  # noqa: E402
 import window_look  # noqa: E402
 import compositors  # noqa: E402
-from accessibility import ReaderAlongside  # noqa: E402
+from accessibility import ReaderAlongside, read_to_the_end  # noqa: E402
 from compositors import START_TIMEOUT, END_TIMEOUT  # noqa: E402
 from main_window import MAIN_TITLE, WINDOW  # noqa: E402
 from screen import text_lines, wait_until  # noqa: E402
@@ -102,16 +102,7 @@ class Session:
 
     def read(self, application, *steps):
         """Runs the reader until it is done; what it printed, as dictionaries."""
-        result = subprocess.run([SYSTEM_PYTHON, READER, application] + list(steps),
-                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=240)
-        said = [json.loads(line) for line in result.stdout.decode().splitlines()
-                if line.startswith("{")]
-        errors = [s["error"] for s in said if "error" in s]
-        if result.returncode != 0 or errors:
-            raise AssertionError("the reader failed (status %d): %s\n%s" % (
-                result.returncode, errors, result.stderr.decode(errors="replace")))
-        return said
+        return read_to_the_end([SYSTEM_PYTHON, READER, application] + list(steps), self.env, 240)
 
     def reader(self, application, *steps):
         return ReaderAlongside([SYSTEM_PYTHON, READER, application] + list(steps), self.env,
@@ -807,8 +798,10 @@ class OnGnomeAndKde(unittest.TestCase):
                                      saved)
                     self.assertTrue(still_running(process))
                     end(nested, view, dpi)
-                    self.assertEqual(ended(process), 0, way)
-                    self.assertEqual(process.stderr.read(), b"")
+                    status = ended(process)
+                    errors = process.stderr.read().decode(errors="replace")
+                    self.assertEqual(status, 0, "%s; standard error: %s" % (way, errors))
+                    self.assertEqual(errors, "")
 
 
 class ScreenReader(unittest.TestCase):

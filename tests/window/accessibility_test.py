@@ -8,7 +8,6 @@ the program runs as it always has and never loads D-Bus.
         --system-python /usr/bin/python3 [unittest arguments]
 """
 
-import json
 import os
 import signal
 import subprocess
@@ -21,7 +20,7 @@ sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 import window_cases  # noqa: E402
 import window_test  # noqa: E402
 from accessibility import (BUTTON_NODE, NOTE_LINES, NOTES_NODE, TREE, ReaderAlongside,  # noqa: E402
-                           expected_name, print_tree, arguments_of_the_tests)
+                           expected_name, print_tree, read_to_the_end, arguments_of_the_tests)
 from main_window import MAIN_TITLE_PATTERN  # noqa: E402
 from screen import pixel_rect, wait_until  # noqa: E402
 
@@ -88,17 +87,8 @@ class BusDisplay(window_test.VirtualDisplay):
 
     def read(self, application, *steps):
         """Runs the reader until it is done; returns what it printed, as dictionaries."""
-        result = subprocess.run([SYSTEM_PYTHON, READER, application] + list(steps),
-                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=READER_TIMEOUT)
-        said = [json.loads(line) for line in result.stdout.decode().splitlines()
-                if line.startswith("{")]
-        errors = [s["error"] for s in said if "error" in s]
-        if result.returncode != 0 or errors:
-            raise AssertionError("the reader failed (status %d): %s\n%s" % (
-                result.returncode, errors, result.stderr.decode(errors="replace")))
-        return said
-
+        return read_to_the_end([SYSTEM_PYTHON, READER, application] + list(steps), self.env,
+                               READER_TIMEOUT)
 
     def reader(self, application, *steps):
         """The reader run alongside the test (ReaderAlongside)."""

@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)
 import screen  # noqa: E402
 import window_look  # noqa: E402
 import window_test  # noqa: E402
+from window_cases import contrast  # noqa: E402
 from main_window import (BANNER, BLUE, BUTTON, FRAME1, FRAME2, MAIN_TITLE_PATTERN,  # noqa: E402
                          NOTES, PLAIN_AREAS, WINDOW, client_rect)
 from screen import inset, pixel_rect, wait_until  # noqa: E402
@@ -33,20 +34,6 @@ BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 TITLE = client_rect("Label3")
 TITLE_RED = (192, 0, 0)
-
-
-def luminance(colour):
-    def channel(value):
-        c = value / 255.0
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = (channel(v) for v in colour)
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    """The WCAG 2 contrast ratio of two colours."""
-    high, low = sorted((luminance(a), luminance(b)), reverse=True)
-    return (high + 0.05) / (low + 0.05)
 
 
 def design_dpi(width, height):

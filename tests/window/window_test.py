@@ -25,6 +25,8 @@ from screen import text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
 ERRORBOX = None
+IDLE_WINDOW_MANAGER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                   "idle_window_manager.py")
 
 # Limits against hangs only; nothing here measures speed.
 START_TIMEOUT = 30.0
@@ -35,9 +37,10 @@ still_running = functools.partial(screen.still_running, seconds=0.7)
 
 
 class VirtualDisplay(screen.VirtualDisplay):
-    """Xvfb on a free display number, optionally with openbox (one that never activates a
-    window, if asked), the Linux programs on it, and the desktop's settings served on it by
-    xsettingsd. It is the X driver's session of the window cases (window_cases.Session)."""
+    """Xvfb on a free display number, optionally with openbox (or, if asked, a window manager
+    that never activates a window: idle_window_manager.py), the Linux programs on it, and the
+    desktop's settings served on it by xsettingsd. It is the X driver's session of the window
+    cases (window_cases.Session)."""
 
     start_timeout = START_TIMEOUT
     end_timeout = END_TIMEOUT
@@ -57,17 +60,17 @@ class VirtualDisplay(screen.VirtualDisplay):
         env.pop("PRAVELON_DPI", None)
         return env
 
-    def openbox_command(self):
-        command = super().openbox_command()
+    def start_window_manager(self):
         if not self.never_activates:
-            return command
-        # New windows are not given the focus, nor is a window under the pointer.
-        config = os.path.join(self.scratch, "openbox-rc.xml")
-        with open(config, "w") as file:
-            file.write('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">'
-                       "<focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>"
-                       "</openbox_config>\n")
-        return command + ["--config-file", config]
+            return super().start_window_manager()
+        log = self.log_file("idle_window_manager")
+        manager = subprocess.Popen([sys.executable, IDLE_WINDOW_MANAGER], env=self.env,
+                                   stdout=subprocess.PIPE, stderr=log)
+        manager.log = log
+        self.processes.append(manager)
+        if manager.stdout.readline().strip() != b"ready":
+            manager.wait(self.end_timeout)
+            self.alive(manager, "idle_window_manager.py")
 
     def start(self, program, extra_env=None):
         """Starts a program ("main" and "errorbox" name the two under test) on the display."""
@@ -76,15 +79,6 @@ class VirtualDisplay(screen.VirtualDisplay):
 
     def window(self, title, process):
         return self.find_window(title_pattern(title), process)
-
-    def pointer(self, window, point, *actions):
-        """Moves the pointer to a point of the window's client area, then presses ("down"),
-        releases ("up") or clicks its first button."""
-        words = {"down": "mousedown", "up": "mouseup", "click": "click"}
-        command = ["mousemove", "--window", window, str(point[0]), str(point[1])]
-        for action in actions:
-            command += [words[action], "1"]
-        self.xdotool(*command)
 
     def key(self, *names):
         self.xdotool("key", *names)

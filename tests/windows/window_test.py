@@ -23,10 +23,11 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import screen  # noqa: E402
+import window_cases  # noqa: E402
 import window_look  # noqa: E402
-from window_look import button_centre, focus_mark  # noqa: E402
+from window_look import button_centre  # noqa: E402
 from main_window import (BLACK, BUTTON, BUTTON_FACE, LIGHT_BOX, MAIN_TITLE,  # noqa: E402
-                         MAIN_TITLE_PATTERN, NOTES, PLAIN_AREAS, WINDOW)
+                         MAIN_TITLE_PATTERN, NOTES, PLAIN_AREAS, WINDOW, title_pattern)
 from screen import inset, pixel_rect, text_lines, wait_until  # noqa: E402
 
 PROGRAM = None
@@ -109,7 +110,8 @@ def link_or_copy(source, destination):
 
 
 class WineDisplay(screen.VirtualDisplay):
-    """Xvfb on a free display number, optionally with openbox, and Wine programs on it."""
+    """Xvfb on a free display number, optionally with openbox, and Wine programs on it. It is
+    the Windows driver's session of the window cases (window_cases.Session)."""
 
     start_timeout = START_TIMEOUT
     end_timeout = END_TIMEOUT
@@ -136,6 +138,70 @@ class WineDisplay(screen.VirtualDisplay):
 
     def command(self, program):
         return wine_command("wine", program)
+
+    def start(self, program, extra_env=None):
+        """Starts a program ("main" and "errorbox" name the two under test) on the display."""
+        program = {"main": PROGRAM, "errorbox": ERRORBOX}.get(program, program)
+        return super().start(program, extra_env)
+
+    def capture(self, window):
+        # Between two states (a box going, a repaint) Wine's window can be gone for a moment.
+        return wait_until(lambda: self.capture_now(window), self.start_timeout,
+                          "a picture of the window %s" % window)
+
+    def capture_now(self, window):
+        try:
+            return super().capture(window)
+        except subprocess.CalledProcessError:
+            return None
+
+    def focus(self):
+        return self.run(["xdotool", "getwindowfocus"], check=False).strip()
+
+    def window(self, title, process):
+        found = self.find_window(title_pattern(title), process)
+        self.target = found
+        return found
+
+    def keys_to(self):
+        """Where keys are sent: to the focus under a window manager; without one, Wine does
+        not give the X focus to its windows, and keys are sent to the window last found or
+        waited for."""
+        return [] if self.window_manager else ["--window", self.target]
+
+    def key(self, *names):
+        self.xdotool("key", *self.keys_to(), *names)
+
+    def key_down(self, name):
+        self.xdotool("keydown", *self.keys_to(), name)
+
+    def key_up(self, name):
+        self.xdotool("keyup", *self.keys_to(), name)
+
+    def wait_focus(self, window):
+        # A key sent while Wine is still letting go of the window that had the focus can fail
+        # with BadWindow: keys go to the focus once it is the window's.
+        self.target = window
+        if self.window_manager:
+            wait_until(lambda: self.focus() == window, self.start_timeout,
+                       "the window %s to take the focus" % window)
+
+    @staticmethod
+    def box_areas(picture):
+        """Where MessageBoxW draws its sign and its text."""
+        return box_sign_area(picture), box_text_area(picture)
+
+    @staticmethod
+    def box_button(picture):
+        """The centre of MessageBoxW's one button, at the middle of its bottom."""
+        return picture.width // 2, picture.height - 15
+
+    ended = staticmethod(lambda process: ended(process))
+    still_running = staticmethod(lambda process: still_running(process))
+
+    @staticmethod
+    def errors(process):
+        return ""  # Wine's own messages go there too
 
     def end_wine(self):
         """Ends every Wine process of the prefix and waits until its server is gone, so that
@@ -208,6 +274,40 @@ class WineDisplay(screen.VirtualDisplay):
         """The short date of the user's regional settings, as the user sets it."""
         self.set_registry_value(r"HKCU\Control Panel\International", "sShortDate", "REG_SZ",
                                 picture)
+
+
+class WindowsDriver:
+    """The window cases under Wine: Xvfb, with openbox where a case needs a window manager.
+    Windows offers keys to screen readers through its own hooks, not a registry: the screen
+    reader's cases are in accessibility_test.py."""
+
+    session = WineDisplay
+    CLICK_VARIANTS = [("without a window manager", {}),
+                      ("under openbox", {"window_manager": True})]
+    CLICK_KEYS = ("space", "Return", "KP_Enter")
+    FRAME_CLOSES = [
+        ("the window manager's close (Alt+F4)", {"window_manager": True},
+         lambda display, window: display.key("alt+F4")),
+        ("Alt+F4 without a window manager", {}, lambda display, window: display.key("alt+F4")),
+    ]
+    BOX_FRAME_CLOSES = [("the window manager's close", {"window_manager": True},
+                         lambda display, box: display.key("alt+F4"))]
+    BOX_VARIANTS = CLICK_VARIANTS
+    UNACTIVATED = [("no window manager", lambda: WineDisplay())]
+
+    @staticmethod
+    def start_in_high_contrast(display):
+        # The system's own setting: a scheme and high contrast on, read by the program that is
+        # told from the registry whether it is on.
+        display.import_registry(YELLOW_ON_BLACK + ["", HIGH_CONTRAST_KEY, '"Flags"="127"'])
+        process = display.start(HIGH_CONTRAST)
+        return process, display.window(MAIN_TITLE, process)
+
+
+class WindowBehaviour(window_cases.WindowCases, unittest.TestCase):
+    """The window cases (tests/support/window_cases.py) under Wine."""
+
+    driver = WindowsDriver
 
 
 def whole_notes(display, window, dpi):
@@ -369,48 +469,6 @@ class MainWindow(unittest.TestCase):
             display.xdotool("key", "Return")
             self.assertEqual(ended(process), 0)
 
-    def test_click_on_the_button(self):
-        with WineDisplay() as display:
-            process, window, _ = self.start(display)
-            x, y = button_centre()
-            display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
-            self.assertEqual(ended(process), 0)
-
-    def test_press_on_the_button_released_elsewhere_does_nothing(self):
-        with WineDisplay() as display:
-            process, window, _ = self.start(display)
-            # Held, the button looks pressed (its face moves); let go, it looks as before.
-            face = pixel_rect(BUTTON)
-            looks = lambda: list(display.capture(window).region(face))
-            before = looks()
-            x, y = button_centre()
-            display.xdotool("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
-            wait_until(lambda: looks() != before, START_TIMEOUT, "the pressed look")
-            display.xdotool("mousemove", "--window", window, "20", str(y), "mouseup", "1")
-            wait_until(lambda: looks() == before, START_TIMEOUT, "the look from before the press")
-            self.assertTrue(still_running(process), "a release outside the button clicked it")
-            display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
-            self.assertEqual(ended(process), 0)
-
-    def test_keys(self):
-        for key in ("space", "Return"):
-            with self.subTest(key=key), WineDisplay() as display:
-                process, window, _ = self.start(display)
-                display.xdotool("keydown", "--window", window, key)
-                if key == "space":
-                    # Space clicks when it is let go, as a push button does.
-                    self.assertTrue(still_running(process), "space clicked before its release")
-                display.xdotool("keyup", "--window", window, key)
-                self.assertEqual(ended(process), 0)
-
-    def test_other_keys_do_nothing(self):
-        with WineDisplay() as display:
-            process, window, _ = self.start(display)
-            display.xdotool("key", "--window", window, "Escape", "a", "Tab", "F4")
-            self.assertTrue(still_running(process))
-            display.xdotool("key", "--window", window, "space")
-            self.assertEqual(ended(process), 0)
-
     def test_starts_where_the_system_cannot_read_its_own_dates(self):
         # Korean short dates ("2026. 12. 24.") are written by oleaut32 but not read back by it.
         with WineDisplay() as display:
@@ -456,18 +514,6 @@ class MainWindow(unittest.TestCase):
         display.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
         self.assertEqual(ended(process), 0, where)
 
-    def test_closing_through_the_frame(self):
-        cases = [
-            ("the window manager's close (Alt+F4)", True, ["key", "alt+F4"]),
-            ("Alt+F4 without a window manager", False, ["key", "alt+F4"]),
-        ]
-        for name, window_manager, command in cases:
-            with self.subTest(name), WineDisplay(window_manager=window_manager) as display:
-                process, window, _ = self.start(display)
-                display.xdotool(*command)
-                self.assertEqual(ended(process), 0)
-
-
 def box_sign_area(picture):
     return (0, 0, 50, picture.height - 30)
 
@@ -488,28 +534,27 @@ def box_painted(picture):
 class ErrorMessageBox(unittest.TestCase):
     """The error routine's box, shown for real by Windows' own MessageBoxW."""
 
-    def test_title_and_closing(self):
-        for key in ("Return", "space"):
-            with self.subTest(key=key), WineDisplay() as display:
-                process = display.start(ERRORBOX)
-                window = display.find_window("^VARELO$", process)
-                properties = display.run(["xprop", "-id", window])
-                self.assertIn('_NET_WM_NAME(UTF8_STRING) = "VARELO"', properties)
-                # Read only once the box is painted: a box not yet painted is black, which would
-                # pass for text. The sign stands at the left, the text beside it, the button
-                # below them.
-                picture = wait_until(lambda: box_painted(display.capture(window)), START_TIMEOUT,
-                                     "the box to be painted")
-                saved = display.save(window, "pravelon-windows-varelo")
-                lines = text_lines(picture.dark_rows(box_text_area(picture)))
-                self.assertEqual(len(lines), 2, "lines of text %s (picture: %s)" % (lines, saved))
-                warm = sum(1 for _, _, (r, g, b) in picture.region(box_sign_area(picture))
-                           if r > 180 and g > 150 and b < 100)
-                self.assertGreater(warm, 20, "the exclamation sign (picture: %s)" % saved)
-                self.assertTrue(still_running(process), "the box did not wait")
-                display.xdotool("key", "--window", window, key)
-                # Critical phase: the error routine ends the program.
-                self.assertEqual(ended(process), 1)
+    def test_title_and_look(self):
+        with WineDisplay() as display:
+            process = display.start(ERRORBOX)
+            window = display.find_window("^VARELO$", process)
+            properties = display.run(["xprop", "-id", window])
+            self.assertIn('_NET_WM_NAME(UTF8_STRING) = "VARELO"', properties)
+            # Read only once the box is painted: a box not yet painted is black, which would
+            # pass for text. The sign stands at the left, the text beside it, the button below
+            # them.
+            picture = wait_until(lambda: box_painted(display.capture(window)), START_TIMEOUT,
+                                 "the box to be painted")
+            saved = display.save(window, "pravelon-windows-varelo")
+            lines = text_lines(picture.dark_rows(box_text_area(picture)))
+            self.assertEqual(len(lines), 2, "lines of text %s (picture: %s)" % (lines, saved))
+            warm = sum(1 for _, _, (r, g, b) in picture.region(box_sign_area(picture))
+                       if r > 180 and g > 150 and b < 100)
+            self.assertGreater(warm, 20, "the exclamation sign (picture: %s)" % saved)
+            self.assertTrue(still_running(process), "the box did not wait")
+            display.xdotool("key", "--window", window, "Return")
+            # Critical phase: the error routine ends the program.
+            self.assertEqual(ended(process), 1)
 
 
 def press_return(display, window_manager, window, title):
@@ -523,64 +568,6 @@ def press_return(display, window_manager, window, title):
         display.xdotool("key", "Return")
     else:
         display.xdotool("key", "--window", window, "Return")
-
-
-class FirstActivationAfterABox(unittest.TestCase):
-    """Step 51, just after the window is shown, fails once with an error that the error routine
-    reports and repeats: while its box is up the window has lost the focus (the button shows no
-    focus mark); closed, the box gives the focus back, which is an activation: the notes
-    appear, and the mark with them."""
-
-    def test_the_notes_appear_when_the_box_gives_the_focus_back(self):
-        for window_manager in (False, True):
-            with self.subTest(window_manager=window_manager), \
-                    WineDisplay(window_manager=window_manager) as display:
-                process = display.start(ERRORBOX,
-                                        {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
-                box = display.find_window("^VARELO$", process)
-                window = display.find_window(MAIN_TITLE_PATTERN, process)
-
-                def painted_without_focus():
-                    picture = display.capture(window)
-                    face = inset(pixel_rect(BUTTON), 6)
-                    return (picture if picture.share_of(face, BUTTON_FACE) > 0.4
-                            and focus_mark(picture) == 0 else None)
-
-                wait_until(painted_without_focus, START_TIMEOUT,
-                           "the window painted without the focus mark while the box is up")
-                self.assertTrue(still_running(process), "the box did not wait")
-                press_return(display, window_manager, box, "VARELO")
-
-                def notes_and_focus_mark():
-                    try:
-                        picture = notes_shown(display, window)
-                    except subprocess.CalledProcessError:
-                        return None  # the window is between two states as the box goes
-                    # Where the box was, the window shows again once it is repainted.
-                    whole = picture and len(window_look.notes_lines(picture, 96)) == 8
-                    return picture if whole and focus_mark(picture) > 20 else None
-
-                wait_until(notes_and_focus_mark, START_TIMEOUT,
-                           "the eight lines of notes and the focus mark")
-                display.save(window, "pravelon-windows-after-the-box-wm%d" % window_manager)
-                # Start-up went on: the window stays, and its button ends the program.
-                self.assertTrue(still_running(process), "the program ended after the box")
-                press_return(display, window_manager, window, MAIN_TITLE)
-                self.assertEqual(ended(process), 0)
-
-
-def luminance(colour):
-    """The relative luminance of an sRGB colour (WCAG 2)."""
-    def linear(value):
-        c = value / 255.0
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = (linear(v) for v in colour)
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast_ratio(a, b):
-    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
-    return (lighter + 0.05) / (darker + 0.05)
 
 
 HIGH_CONTRAST_KEY = r"[HKEY_CURRENT_USER\Control Panel\Accessibility\HighContrast]"
@@ -631,7 +618,7 @@ class HighContrast(unittest.TestCase):
             picture, (surface, _, text, _) = self.wait_for_colours(
                 display, window, (0, 0, 0), (255, 255, 0), (0, 0, 0), "the scheme's colours")
             display.save(window, "pravelon-windows-high-contrast")
-            self.assertGreaterEqual(contrast_ratio(surface, text), 7.0)
+            self.assertGreaterEqual(window_cases.contrast(surface, text), 7.0)
             notes = inset(pixel_rect(NOTES), 2)
             rows = sorted({y for _, y, colour in picture.region(notes) if colour == text})
             self.assertEqual(len(text_lines(rows)), 8, "lines of notes in the scheme's text")
@@ -642,7 +629,7 @@ class HighContrast(unittest.TestCase):
                 display, window, (0, 0, 128), (255, 255, 255), (0, 0, 0),
                 "the changed colours")
             display.save(window, "pravelon-windows-high-contrast-changed")
-            self.assertGreaterEqual(contrast_ratio(surface, text), 7.0)
+            self.assertGreaterEqual(window_cases.contrast(surface, text), 7.0)
 
             # High contrast off, then on again.
             for flags, expected in (("126", (WINDOW, LIGHT_BOX, BUTTON_FACE)),
@@ -702,34 +689,6 @@ class CloseRequestWhileABoxIsUp(unittest.TestCase):
                 wait_until(ended_watching_for_a_report, END_TIMEOUT, "the program to end")
                 self.assertEqual(process.returncode, 1, process.stderr.read().decode())
                 self.assertEqual(reports, [], "a report of an unhandled error showed")
-
-
-class EnterHeldOnTheBox(unittest.TestCase):
-    """Enter held down on the error routine's box answers it; its auto-repeat, which goes on to
-    the window given the focus back, is no new press: the window's button clicks nothing."""
-
-    def test_the_repeats_click_nothing(self):
-        with WineDisplay(window_manager=True) as display:
-            process = display.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
-            window = display.find_window(MAIN_TITLE_PATTERN, process)
-            display.find_window("^VARELO$", process)
-            wait_until(lambda: display.run(["xdotool", "getwindowfocus", "getwindowname"],
-                                           check=False).strip() == "VARELO",
-                       START_TIMEOUT, "the box to have the focus")
-            display.xdotool("keydown", "Return")
-
-            def notes():
-                try:
-                    return notes_shown(display, window)
-                except subprocess.CalledProcessError:
-                    return None  # the window is between two states as the box goes
-
-            wait_until(notes, START_TIMEOUT, "the notes")
-            self.assertTrue(still_running(process), "the held key clicked the window's button")
-            display.xdotool("keyup", "Return")
-            self.assertTrue(still_running(process), "the key's release clicked the button")
-            press_return(display, True, window, MAIN_TITLE)
-            self.assertEqual(ended(process), 0)
 
 
 def main():
