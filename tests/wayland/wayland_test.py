@@ -321,6 +321,12 @@ def differences(first, second):
     return differing, largest
 
 
+def settled(picture, dpi):
+    """The picture once the window shows all it will: the notes and the button's focus mark."""
+    whole = len(window_look.notes_lines(picture, dpi)) == 8
+    return picture if whole and focus_mark(picture, dpi) > 0 else None
+
+
 def x_window_picture(dpi):
     """The X window's client area at dpi (Xvfb, no window manager), once it shows the notes."""
     with screen.VirtualDisplay(dpi=dpi) as display:
@@ -328,9 +334,8 @@ def x_window_picture(dpi):
         process = display.start(PROGRAM)
         window = display.find_window("^" + MAIN_TITLE.replace("(", r"\(")
                                      .replace(")", r"\)") + "$", process)
-        picture = wait_until(
-            lambda: (lambda p: p if len(window_look.notes_lines(p, dpi)) == 8 else None)(
-                display.capture(window)), START_TIMEOUT, "the notes on X")
+        picture = wait_until(lambda: settled(display.capture(window), dpi), START_TIMEOUT,
+                             "the notes and the focus mark on X")
         saved = display.save(window, "pravelon-x-%d" % dpi)
         display.xdotool("key", "Return")
         if ended(process) != 0:
@@ -419,8 +424,7 @@ class KwinSameAsTheXWindow(unittest.TestCase):
                             return None
                         whole = compositors.crop(picture, rect[:2] + buffer)
                         client = compositors.crop(whole, (0, 0, width, height))
-                        notes = len(window_look.notes_lines(client, dpi)) == 8
-                        return (whole, client) if notes else None
+                        return (whole, client) if settled(client, dpi) else None
                     whole, client = wait_until(shown, START_TIMEOUT,
                                                "the window at scale %g" % scale)
                     saved = compositors.save_picture(whole, "pravelon-kwin-%d" % dpi,
