@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace platform {
 
@@ -91,6 +92,19 @@ Palette darkOnLightPalette() {
 
 Palette lightOnDarkPalette() {
     return Palette{White, Black, Black, White, White, White, White, White};
+}
+
+std::optional<Palette> highContrastTheme(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    if (lower.find("highcontrast") == std::string::npos) {
+        return std::nullopt;
+    }
+    const bool inverse =
+        lower.find("inverse") != std::string::npos || lower.find("dark") != std::string::npos;
+    return inverse ? lightOnDarkPalette() : darkOnLightPalette();
 }
 
 ColourScheme::ColourScheme(std::optional<Palette> highContrast) {

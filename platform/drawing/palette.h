@@ -6,6 +6,7 @@
 #include "platform/form.h"
 
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -55,6 +56,11 @@ Palette readable(const Palette& palette);
 // light text and lines on black.
 Palette darkOnLightPalette();
 Palette lightOnDarkPalette();
+
+// The palette of a desktop theme named so: a name with HighContrast in it (in any case) is a
+// high-contrast theme, light on dark where the name also says Inverse or Dark; none for any
+// other theme.
+std::optional<Palette> highContrastTheme(std::string_view name);
 
 // The colours the renderer looks up for each part of a window: the design's, or a readable
 // high-contrast palette's.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -108,6 +109,17 @@ bool sessionBusListening(std::string_view address) {
         }
     }
     return false;
+}
+
+bool sessionBusMayBeThere() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') {
+        return sessionBusListening(address);
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat socket {};
+    return runtime != nullptr && *runtime != '\0' &&
+           stat((std::string(runtime) + "/bus").c_str(), &socket) == 0;
 }
 
 } // namespace platform::linux_backend::atspi

@@ -17,5 +17,8 @@ std::string refusedBusAddress(std::string_view address);
 // `unix:path=` socket that exists, an `abstract=` one that is listening, or a kind that cannot
 // be looked at without connecting.
 bool sessionBusListening(std::string_view address);
+// The same for the session bus of this program's environment: the one DBUS_SESSION_BUS_ADDRESS
+// names, else $XDG_RUNTIME_DIR/bus where it exists.
+bool sessionBusMayBeThere();
 
 } // namespace platform::linux_backend::atspi

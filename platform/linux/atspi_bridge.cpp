@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,64 +15,28 @@ namespace platform::linux_backend {
 
 using namespace atspi;
 
-bool AtspiBridge::State::sessionBusMayBeThere() const {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0') {
-        return sessionBusListening(address);
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat socket {};
-    return runtime != nullptr && *runtime != '\0' &&
-           stat((std::string(runtime) + "/bus").c_str(), &socket) == 0;
-}
-
 void AtspiBridge::State::askSessionBus() {
-    if (session != nullptr || bus != nullptr || !sessionBusMayBeThere() || !sd().loaded) {
+    if (session != nullptr || bus != nullptr || !atspi::sessionBusMayBeThere() || !sd().loaded) {
         return;
     }
     if (sd().sd_bus_open_user(&session) < 0) {
         session = nullptr;
         return;
     }
-    // Whether the bus is there: NameHasOwner never starts a service.
+    // Asked as a toolkit asks: where no one owns org.a11y.Bus, the session bus starts its
+    // launcher, so that a screen reader started later finds the bus and the program on it.
     sd_bus_message* call = nullptr;
-    if (sd().sd_bus_message_new_method_call(session, &call, "org.freedesktop.DBus",
-                                            "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                            "NameHasOwner") < 0) {
+    if (sd().sd_bus_message_new_method_call(session, &call, "org.a11y.Bus", "/org/a11y/bus",
+                                            "org.a11y.Bus", "GetAddress") < 0) {
         closeSession();
         return;
     }
-    const bool sent = sd().sd_bus_message_append(call, "s", "org.a11y.Bus") >= 0 &&
-                      sd().sd_bus_call_async(session, nullptr, call, onNameOwned, this,
-                                             CallTimeoutMicroseconds) >= 0;
+    const bool sent = sd().sd_bus_call_async(session, nullptr, call, onBusAddress, this,
+                                             LaunchTimeoutMicroseconds) >= 0;
     sd().sd_bus_message_unref(call);
     if (!sent) {
         closeSession();
     }
-}
-
-int AtspiBridge::State::onNameOwned(sd_bus_message* reply, void* self, sd_bus_error*) {
-    State& state = *static_cast<State*>(self);
-    int owned = 0;
-    if (sd().sd_bus_message_is_method_error(reply, nullptr) ||
-        sd().sd_bus_message_read(reply, "b", &owned) < 0 || !owned) {
-        state.closeSession();
-        return 0;
-    }
-    sd_bus_message* call = nullptr;
-    if (sd().sd_bus_message_new_method_call(state.session, &call, "org.a11y.Bus", "/org/a11y/bus",
-                                            "org.a11y.Bus", "GetAddress") < 0) {
-        state.closeSession();
-        return 0;
-    }
-    // Should the bus go in between, it is not started for us.
-    sd().sd_bus_message_set_auto_start(call, 0);
-    if (sd().sd_bus_call_async(state.session, nullptr, call, onBusAddress, self,
-                               CallTimeoutMicroseconds) < 0) {
-        state.closeSession();
-    }
-    sd().sd_bus_message_unref(call);
-    return 0;
 }
 
 int AtspiBridge::State::onBusAddress(sd_bus_message* reply, void* self, sd_bus_error*) {
@@ -153,7 +118,27 @@ void AtspiBridge::State::embed() {
 int AtspiBridge::State::onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*) {
     State& state = *static_cast<State*>(self);
     state.registered = !sd().sd_bus_message_is_method_error(reply, nullptr);
+    if (state.registered) {
+        state.announce();
+    }
     return 0;
+}
+
+// A screen reader that listened before the program joined the bus heard nothing of it: what
+// the windows are now (active, the button focused) is told once the registry has the program.
+void AtspiBridge::State::announce() {
+    for (const auto& window : windows) {
+        if (window->active) {
+            emit(window->path(0), "org.a11y.atspi.Event.Window", "Activate", "", 0, 0,
+                 window->names[0]);
+            emitState(*window, 0, "active", true);
+        }
+        if (window->active && window->focused && window->tree.button() > 0) {
+            emit(window->path(window->tree.button()), "org.a11y.atspi.Event.Focus", "Focus", "", 0,
+                 0, "");
+            emitState(*window, window->tree.button(), "focused", true);
+        }
+    }
 }
 
 void AtspiBridge::State::closeBus() {
@@ -192,7 +177,8 @@ ExportedWindow* AtspiBridge::State::windowOf(AccessibleWindowId id) {
 void AtspiBridge::State::emit(const std::string& path, const char* interface, const char* member,
                               const char* detail, int detail1, int detail2,
                               const std::string& text) {
-    if (bus == nullptr) {
+    // Before the registry has the program no reader knows it: announce() tells the state then.
+    if (bus == nullptr || !registered) {
         return;
     }
     sd_bus_message* m = nullptr;
@@ -389,6 +375,12 @@ void AtspiBridge::update(AccessibleWindowId id, const FormRenderer& renderer,
                characterCount(name), name);
         s.emit(path, "org.a11y.atspi.Event.Object", "PropertyChange", "accessible-name", 0, 0,
                name);
+    }
+}
+
+void AtspiBridge::setScale(AccessibleWindowId id, int scale120) {
+    if (ExportedWindow* window = state_->windowOf(id); window != nullptr) {
+        window->scale120 = std::clamp(scale120, 30, 120 * 16);
     }
 }
 

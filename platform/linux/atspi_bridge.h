@@ -1,10 +1,11 @@
 // What screen readers are told of the program's windows on Linux: the accessible trees,
 // exported over D-Bus on the accessibility bus (AT-SPI2), with no toolkit. The bridge stays
 // asleep until the first paint. While no accessibility bus is there it reads one root-window
-// property and, where a session bus is listening, asks it once whether org.a11y.Bus has an
-// owner (starting nothing); without either, sd-bus (of libsystemd, loaded at run time) is never
-// loaded. Only a local socket is taken for a bus (atspi_address.h). Bad input from the bus gets
-// an error reply and is otherwise ignored; no call of the bridge waits for the bus.
+// property and, where a session bus is listening, asks its org.a11y.Bus once for the bus's
+// address (the session bus starts the launcher where none runs, as it does for a toolkit's
+// program); without either, sd-bus (of libsystemd, loaded at run time) is never loaded. Only a
+// local socket is taken for a bus (atspi_address.h). Bad input from the bus gets an error reply and
+// is otherwise ignored; no call of the bridge waits for the bus.
 #pragma once
 
 #include "platform/accessibility/accessible_tree.h"
@@ -85,6 +86,9 @@ class AtspiBridge {
     void removeWindow(AccessibleWindowId id);
     // Names and places as the window is now: changed texts are told.
     void update(AccessibleWindowId id, const FormRenderer& renderer, const RenderState& state);
+    // The window's pixels to a unit of its coordinates, in 120ths (120 unless told): on
+    // Wayland the compositor's scale, so that the extents are in logical units at every scale.
+    void setScale(AccessibleWindowId id, int scale120);
     void deactivated(AccessibleWindowId id);
     // The window's button took the keyboard focus (which also makes the window active).
     void focused(AccessibleWindowId id);

@@ -6,9 +6,7 @@
 
 #include "platform/accessibility/text_geometry.h"
 #include "platform/linux/atspi_bridge.h"
-
-#include <dlfcn.h>
-#include <systemd/sd-bus.h>
+#include "platform/linux/sd_bus_library.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,83 +20,6 @@
 #include <vector>
 
 namespace platform::linux_backend::atspi {
-
-// sd-bus, found in libsystemd when a bus is there; never linked, so that a program nobody
-// reads does not load it.
-#define PRAVELON_SD_BUS_CALLS(X)                                                                   \
-    X(sd_bus_new)                                                                                  \
-    X(sd_bus_set_address)                                                                          \
-    X(sd_bus_set_bus_client)                                                                       \
-    X(sd_bus_start)                                                                                \
-    X(sd_bus_open_user)                                                                            \
-    X(sd_bus_close_unref)                                                                          \
-    X(sd_bus_get_fd)                                                                               \
-    X(sd_bus_get_events)                                                                           \
-    X(sd_bus_get_timeout)                                                                          \
-    X(sd_bus_get_unique_name)                                                                      \
-    X(sd_bus_process)                                                                              \
-    X(sd_bus_is_ready)                                                                             \
-    X(sd_bus_get_n_queued_write)                                                                   \
-    X(sd_bus_add_fallback)                                                                         \
-    X(sd_bus_add_object)                                                                           \
-    X(sd_bus_slot_unref)                                                                           \
-    X(sd_bus_call_async)                                                                           \
-    X(sd_bus_send)                                                                                 \
-    X(sd_bus_message_new_method_call)                                                              \
-    X(sd_bus_message_new_method_return)                                                            \
-    X(sd_bus_message_new_signal)                                                                   \
-    X(sd_bus_message_set_auto_start)                                                               \
-    X(sd_bus_message_unref)                                                                        \
-    X(sd_bus_message_append)                                                                       \
-    X(sd_bus_message_append_basic)                                                                 \
-    X(sd_bus_message_open_container)                                                               \
-    X(sd_bus_message_close_container)                                                              \
-    X(sd_bus_message_read)                                                                         \
-    X(sd_bus_message_read_basic)                                                                   \
-    X(sd_bus_message_enter_container)                                                              \
-    X(sd_bus_message_exit_container)                                                               \
-    X(sd_bus_message_is_method_call)                                                               \
-    X(sd_bus_message_is_method_error)                                                              \
-    X(sd_bus_message_get_errno)                                                                    \
-    X(sd_bus_message_get_path)                                                                     \
-    X(sd_bus_message_get_interface)                                                                \
-    X(sd_bus_message_get_member)                                                                   \
-    X(sd_bus_message_get_sender)                                                                   \
-    X(sd_bus_message_has_signature)                                                                \
-    X(sd_bus_reply_method_errorf)
-
-struct SdBus {
-#define PRAVELON_DECLARE(name) decltype(&::name) name = nullptr;
-    PRAVELON_SD_BUS_CALLS(PRAVELON_DECLARE)
-#undef PRAVELON_DECLARE
-    bool loaded = false;
-
-    static const SdBus& get() {
-        static const SdBus library = load();
-        return library;
-    }
-
-  private:
-    static SdBus load() {
-        SdBus calls;
-        void* handle = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            return calls;
-        }
-        bool all = true;
-#define PRAVELON_FIND(name)                                                                        \
-    calls.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                        \
-    all = all && calls.name != nullptr;
-        PRAVELON_SD_BUS_CALLS(PRAVELON_FIND)
-#undef PRAVELON_FIND
-        calls.loaded = all;
-        return calls;
-    }
-};
-
-inline const SdBus& sd() {
-    return SdBus::get();
-}
 
 constexpr const char* PathPrefix = "/org/a11y/atspi/accessible";
 constexpr const char* RootPath = "/org/a11y/atspi/accessible/root";
@@ -122,6 +43,9 @@ constexpr const char* InvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 // How long the bridge waits for the answer to one of its own calls; a bus that does not answer
 // in that time is taken to be stuck, and the program goes on without it.
 constexpr std::uint64_t CallTimeoutMicroseconds = 5'000'000;
+// The same for the session bus's answer to where the accessibility bus is, which may have to
+// start it first (the session bus gives an activated service 25 s).
+constexpr std::uint64_t LaunchTimeoutMicroseconds = 25'000'000;
 // How long a key is held for the screen reader to say whether it takes it. A registry that lets
 // it pass is taken to be stuck: keys then go straight to the window until it answers again.
 constexpr std::uint64_t KeyTimeoutMicroseconds = 300'000;
@@ -251,24 +175,6 @@ inline std::string characters(std::string_view utf8, int start, int end) {
     return std::string(utf8.substr(std::min(from, to), to - std::min(from, to)));
 }
 
-inline std::uint64_t nowMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-}
-
-inline int millisecondsUntil(sd_bus* bus) {
-    std::uint64_t when = 0;
-    if (bus == nullptr || sd().sd_bus_get_timeout(bus, &when) <= 0 || when == UINT64_MAX) {
-        return -1;
-    }
-    const std::uint64_t now = nowMicroseconds();
-    return when <= now
-               ? 0
-               : static_cast<int>(std::min<std::uint64_t>((when - now + 999) / 1000, 60000));
-}
-
 struct ExportedWindow {
     AccessibleWindowId id = 0;
     std::string prefix; // of its nodes' paths
@@ -278,6 +184,9 @@ struct ExportedWindow {
     bool active = false;
     bool focused = false;
     bool available = true; // false while a box of the program holds the window's input
+    // The window's pixels to a unit of its coordinates, in 120ths: the compositor's scale on
+    // Wayland, where the extents are logical units; 120 on X.
+    int scale120 = 120;
     // The layout as last told, and where each text's characters are drawn in it (made when a
     // screen reader first asks).
     std::optional<FormRenderer> renderer;
@@ -357,16 +266,15 @@ struct AtspiBridge::State {
     }
 
     // Finding the bus.
-    bool sessionBusMayBeThere() const;
     void askSessionBus();
     // `from` says where the address came from, for the line that refuses it.
     void connect(const std::string& address, const char* from);
     void embed();
     void closeBus();
     void closeSession();
-    static int onNameOwned(sd_bus_message* reply, void* self, sd_bus_error*);
     static int onBusAddress(sd_bus_message* reply, void* self, sd_bus_error*);
     static int onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
+    void announce();
 
     // The objects.
     static int onMethod(sd_bus_message* call, void* self, sd_bus_error*);

@@ -217,9 +217,28 @@ void AtspiBridge::State::stateOf(const Object& object, std::uint32_t (&states)[2
     }
 }
 
+namespace {
+
+// A rectangle of the window's pixels in units of its coordinates: each edge to the nearest unit.
+PixelRect inUnits(PixelRect rect, int scale120) {
+    if (scale120 == 120 || scale120 <= 0) {
+        return rect;
+    }
+    auto unit = [scale120](int pixels) {
+        const std::int64_t scaled = std::int64_t{pixels} * 120;
+        return static_cast<int>((scaled >= 0 ? scaled + scale120 / 2 : scaled - scale120 / 2) /
+                                scale120);
+    };
+    const int left = unit(rect.x);
+    const int top = unit(rect.y);
+    return {left, top, unit(rect.right()) - left, unit(rect.bottom()) - top};
+}
+
+} // namespace
+
 PixelRect AtspiBridge::State::screenRect(const Object& object) const {
     const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
-    PixelRect rect = window.tree.node(object.node).rect;
+    PixelRect rect = inUnits(window.tree.node(object.node).rect, window.scale120);
     // Without a display (on Wayland) no client knows where its window is: the window's own
     // coordinates stand.
     const PixelRect origin = windowOrigin(window);
@@ -232,8 +251,9 @@ PixelRect AtspiBridge::State::extentsOf(const Object& object, std::uint32_t coor
     if (object.window < 0) {
         return {};
     }
-    const AccessibleTree& tree = windows[static_cast<std::size_t>(object.window)]->tree;
-    PixelRect rect = tree.node(object.node).rect;
+    const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
+    const AccessibleTree& tree = window.tree;
+    PixelRect rect = inUnits(tree.node(object.node).rect, window.scale120);
     switch (coordinates) {
     case ScreenCoordinates:
         return screenRect(object);
@@ -241,7 +261,8 @@ PixelRect AtspiBridge::State::extentsOf(const Object& object, std::uint32_t coor
         if (object.node == 0) {
             return screenRect(object);
         }
-        const PixelRect& parent = tree.node(tree.node(object.node).parent).rect;
+        const PixelRect parent =
+            inUnits(tree.node(tree.node(object.node).parent).rect, window.scale120);
         rect.x -= parent.x;
         rect.y -= parent.y;
         return rect;
@@ -263,13 +284,15 @@ PixelRect AtspiBridge::State::windowOrigin(const ExportedWindow& window) const {
 PixelRect AtspiBridge::State::inCoordinates(const Object& object, PixelRect rect,
                                             std::uint32_t coordinates) const {
     const ExportedWindow& window = *windows[static_cast<std::size_t>(object.window)];
+    rect = inUnits(rect, window.scale120);
     if (coordinates == ScreenCoordinates ||
         (coordinates == ParentCoordinates && object.node == 0)) {
         const PixelRect origin = windowOrigin(window);
         rect.x += origin.x;
         rect.y += origin.y;
     } else if (coordinates == ParentCoordinates) {
-        const PixelRect& parent = window.tree.node(window.tree.node(object.node).parent).rect;
+        const PixelRect parent =
+            inUnits(window.tree.node(window.tree.node(object.node).parent).rect, window.scale120);
         rect.x -= parent.x;
         rect.y -= parent.y;
     }

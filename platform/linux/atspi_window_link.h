@@ -25,6 +25,8 @@ class AtspiWindowLink final : public ScreenReaderLink {
     void changed(const FormRenderer& renderer, const RenderState& state) override {
         bridge_.update(id_, renderer, state);
     }
+    // The window's pixels to a unit of its coordinates, in 120ths (atspi_bridge.h).
+    void setScale(int scale120) { bridge_.setScale(id_, scale120); }
     void focused() override { bridge_.focused(id_); }
     void deactivated() override { bridge_.deactivated(id_); }
     void availabilityChanged(bool available) override { bridge_.setAvailable(id_, available); }

@@ -15,6 +15,7 @@ add_library(pravelon_linux STATIC
   platform/linux/atspi_interface_xml.cpp
   platform/linux/atspi_keys.cpp
   platform/linux/atspi_objects.cpp
+  platform/linux/desktop_portal.cpp
   platform/linux/linux_services.cpp
   platform/linux/linux_system.cpp
   platform/linux/said_once.cpp)

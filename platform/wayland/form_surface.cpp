@@ -35,6 +35,19 @@ int rounded(int pixels, int scale) {
     return (pixels + scale - 1) / scale * scale;
 }
 
+// The same at a fractional scale (in 120ths): the fewest whole surface units whose size at the
+// scale is whole device pixels and holds `pixels`, as those device pixels. The compositor then
+// shows the buffer pixel for pixel, with no column or row dropped or cut; the pixels past the
+// client area are the window's colour.
+int wholeAtScale(int pixels, int scale120) {
+    int units = static_cast<int>((std::int64_t{pixels} * 120 + scale120 - 1) / scale120);
+    // A whole number of device pixels comes at least every 120 units.
+    for (int more = 0; more < 120 && std::int64_t{units} * scale120 % 120 != 0; ++more) {
+        ++units;
+    }
+    return static_cast<int>(std::int64_t{units} * scale120 / 120);
+}
+
 } // namespace
 
 FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache& pictures,
@@ -79,11 +92,15 @@ FormSurface::FormSurface(WaylandConnection& connection, Seat& seat, PictureCache
         wl_surface_set_buffer_scale(surface_, scale_);
     }
     seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, busyPointerShows_);
+    spoken_->setScale(scale120_ > 0 ? scale120_ : 120 * scale_);
 }
 
 FormSurface::~FormSurface() {
     if (shownAnswer_ != nullptr) {
         wl_callback_destroy(shownAnswer_);
+    }
+    if (firstFrame_ != nullptr) {
+        wl_callback_destroy(firstFrame_);
     }
     spoken_.reset();
     seat_.remove(surface_);
@@ -184,12 +201,27 @@ void FormSurface::rescale(int dpi, int scale) {
 void FormSurface::rescaleFractional(int dpi, int scale120) {
     auto renderer = core_.layOut(dpi, wayland_.highContrast);
     scale120_ = scale120;
-    // Drawn through the viewport, the buffer is the client area exactly.
-    width_ = std::max(1, renderer->clientWidth());
-    height_ = std::max(1, renderer->clientHeight());
+    // Drawn through the viewport: the client area, in whole device pixels (wholeAtScale).
+    width_ = wholeAtScale(std::max(1, renderer->clientWidth()), scale120_);
+    height_ = wholeAtScale(std::max(1, renderer->clientHeight()), scale120_);
     wp_viewport_set_destination(viewport_, logicalWidth(), logicalHeight());
     resizeBuffers();
     core_.adopt(std::move(renderer));
+}
+
+void FormSurface::desktopChanged() {
+    if (fractional_ != nullptr) {
+        rescaleFractional(wayland_.dpiAt120(scale120_), scale120_);
+    } else {
+        rescale(wayland_.dpiAt(scale_), scale_);
+    }
+}
+
+void FormSurface::onFirstFrame(void* data, wl_callback* callback, std::uint32_t) {
+    auto* self = static_cast<FormSurface*>(data);
+    wl_callback_destroy(callback);
+    self->firstFrame_ = nullptr;
+    self->presented_ = true;
 }
 
 void FormSurface::resizeBuffers() {
@@ -200,6 +232,7 @@ void FormSurface::resizeBuffers() {
     attached_ = nullptr;
     owed_ = false;
     seat_.add(surface_, this, scale120_ > 0 ? scale120_ / 120.0 : scale_, busyPointerShows_);
+    spoken_->setScale(scale120_ > 0 ? scale120_ : 120 * scale_);
     if (toplevel_) {
         toplevel_->resize(logicalWidth(), logicalHeight());
     }
@@ -293,6 +326,11 @@ void FormSurface::commit() {
         wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
         current_->buffer->markBusy();
         attached_ = current_;
+    }
+    if (!shown_) {
+        static const wl_callback_listener frameListener{onFirstFrame};
+        firstFrame_ = wl_surface_frame(surface_);
+        wl_callback_add_listener(firstFrame_, &frameListener, this);
     }
     wl_surface_commit(surface_);
     fonts_.keep();

@@ -62,6 +62,8 @@ class FormSurface final : public InputTarget, private WindowSurface {
     bool hasToplevel() const { return toplevel_ != nullptr; }
     Toplevel& toplevel() { return *toplevel_; }
     bool shown() const { return shown_; }
+    // The compositor has drawn the first picture: the window is on the screen, placed.
+    bool presented() const { return presented_; }
     // How many pictures the surface keeps now.
     std::size_t buffers() const { return buffers_.size(); }
 
@@ -74,6 +76,9 @@ class FormSurface final : public InputTarget, private WindowSurface {
     // The same at a fractional scale the compositor prefers (in 120ths), drawn through a
     // viewport.
     void rescaleFractional(int dpi, int scale120);
+    // The desktop's colours or text scaling changed (the connection has them): laid out and
+    // painted again.
+    void desktopChanged();
 
     void pointerPressed(int x, int y) override;
     void pointerMoved(int x, int y) override;
@@ -90,6 +95,7 @@ class FormSurface final : public InputTarget, private WindowSurface {
     void outputsChanged();
     static void onEnter(void* data, wl_surface* surface, wl_output* output);
     static void onLeave(void* data, wl_surface* surface, wl_output* output);
+    static void onFirstFrame(void* data, wl_callback* callback, std::uint32_t time);
     static void onPreferredScale(void* data, wp_fractional_scale_v1* fractional,
                                  std::uint32_t scale120);
     // The buffers and the surface's size for the renderer's client area at the scale.
@@ -136,6 +142,9 @@ class FormSurface final : public InputTarget, private WindowSurface {
     // The compositor's answer to the first picture: what it says with it (the activation)
     // comes before the first showing counts.
     wl_callback* shownAnswer_ = nullptr;
+    // The first picture drawn on screen (a box placed over its window waits for it).
+    bool presented_ = false;
+    wl_callback* firstFrame_ = nullptr;
     std::vector<wl_output*> outputs_; // the outputs the surface is on
     wp_fractional_scale_v1* fractional_ = nullptr;
     wp_viewport* viewport_ = nullptr;

@@ -2,6 +2,8 @@
 // button) around the window's surface.
 #include "platform/wayland/toplevel.h"
 
+#include "xdg-shell-client-protocol.h"
+
 #include <cstdio>
 
 #include <libdecor.h>
@@ -53,8 +55,10 @@ class LibdecorToplevel final : public Toplevel {
     bool configured() const override { return configured_; }
     bool active() const override { return active_; }
     void setParent(Toplevel& parent) override {
-        libdecor_frame_set_parent(frame_, static_cast<LibdecorToplevel&>(parent).frame_);
+        // As libdecor_frame_set_parent does, for a parent of either kind.
+        xdg_toplevel_set_parent(role(), parent.role());
     }
+    xdg_toplevel* role() const override { return libdecor_frame_get_xdg_toplevel(frame_); }
 
   private:
     static void onConfigure(libdecor_frame* frame, libdecor_configuration* configuration,

@@ -1,6 +1,8 @@
 // A window's role on the desktop: an xdg-shell toplevel with its title, the desktop entry's app
-// id, a fixed size and, for a box, its parent. The compositor's frame is asked for where it
-// draws one (xdg-decoration); where it draws none, libdecor draws it (libdecor_toplevel.cpp).
+// id, a fixed size and, for a box, its parent (and, where GNOME Shell's gtk_shell1 is offered,
+// modal to it). The compositor's frame is asked for where it offers one (xdg-decoration); where
+// it draws none, or answers that the client draws its own, libdecor draws it
+// (libdecor_toplevel.cpp).
 #pragma once
 
 #include "platform/runtime/text.h"
@@ -11,6 +13,7 @@
 
 struct wl_surface;
 struct libdecor;
+struct xdg_toplevel;
 
 namespace platform::wayland_backend {
 
@@ -40,6 +43,8 @@ class Toplevel {
     virtual void resize(int width, int height) = 0;
     // Makes this a dialog of `parent` (a toplevel made by the same shell).
     virtual void setParent(Toplevel& parent) = 0;
+    // The xdg-shell toplevel behind the window (libdecor's, where it draws the frame).
+    virtual xdg_toplevel* role() const = 0;
 };
 
 // Makes the toplevels: through xdg-shell where the compositor draws frames or none is needed,
@@ -56,17 +61,24 @@ class Shell {
                                    ToplevelEvents events);
     // Whether the program draws the frames itself (libdecor).
     bool drawsFrames() const { return decorContext_ != nullptr; }
+    // libdecor, started the first time it is asked for; null where it cannot start.
+    libdecor* frames();
 
   private:
     WaylandConnection& wayland_;
     libdecor* decorContext_ = nullptr;
+    bool framesTried_ = false;
 };
 
 // The app id of the program's windows: the desktop entry's name.
 inline constexpr const char* AppId = "it.kov.Pravelon";
 
+// `clientFramesAnswered` is called where the compositor answers that the client draws the
+// frame, before the answer is acknowledged; true when it has taken the window over (the
+// toplevel is then gone), false to go on without a frame.
 std::unique_ptr<Toplevel> makeXdgToplevel(WaylandConnection& connection, wl_surface* surface,
-                                          const ToplevelSettings& settings, ToplevelEvents events);
+                                          const ToplevelSettings& settings, ToplevelEvents events,
+                                          std::function<bool()> clientFramesAnswered = {});
 // Null when libdecor cannot start (then the plain toplevel, without a frame, is used).
 libdecor* openLibdecor(WaylandConnection& connection);
 void closeLibdecor(libdecor* context);

@@ -32,6 +32,7 @@ pravelon_wayland_protocol(xdg-decoration
 pravelon_wayland_protocol(viewporter ${PRAVELON_WAYLAND_PROTOCOLS}/stable/viewporter/viewporter.xml)
 pravelon_wayland_protocol(fractional-scale
   ${PRAVELON_WAYLAND_PROTOCOLS}/staging/fractional-scale/fractional-scale-v1.xml)
+pravelon_wayland_protocol(gtk-shell ${PROJECT_SOURCE_DIR}/platform/wayland/protocols/gtk-shell.xml)
 
 # The generated C glue, compiled as C without the project's C++ warnings.
 add_library(pravelon_wayland_protocols STATIC ${PRAVELON_PROTOCOL_SOURCES})
@@ -42,6 +43,7 @@ target_link_libraries(pravelon_wayland_protocols PUBLIC PkgConfig::PRAVELON_WAYL
 
 add_library(pravelon_wayland STATIC
   platform/wayland/form_surface.cpp
+  platform/wayland/gtk_shell.cpp
   platform/wayland/keyboard.cpp
   platform/wayland/libdecor_toplevel.cpp
   platform/wayland/main_window.cpp

@@ -2,6 +2,7 @@
 
 #include "platform/linux/atspi_bridge.h"
 #include "platform/linux/atspi_events.h"
+#include "platform/linux/desktop_portal.h"
 #include "platform/linux/linux_system.h"
 #include "platform/runtime/runtime.h"
 #include "platform/wayland/freetype_fonts.h"
@@ -27,6 +28,9 @@ namespace {
 
 // How long showForm waits for the window to show, at most.
 constexpr int ShowWaitMilliseconds = 2000;
+// How long the first window waits for the desktop's settings, at most; an answer that comes
+// later is taken as a change.
+constexpr int PortalWaitMilliseconds = 500;
 
 } // namespace
 
@@ -50,6 +54,10 @@ void WaylandBackend::disconnect() {
     if (accessibilityEvents_) {
         loop_.remove(*accessibilityEvents_);
     }
+    if (portal_) {
+        loop_.remove(*portal_);
+    }
+    portal_.reset();
     if (events_) {
         loop_.remove(*events_);
     }
@@ -76,7 +84,8 @@ bool WaylandBackend::connect() {
         // could be moved or closed.
         loseCompositor();
     }
-    // No desktop setting is read here yet: the user's switch alone turns high contrast on.
+    // The desktop's high contrast comes from its portal (takeDesktopPreferences); until it
+    // answers, the user's switch alone.
     wayland_->highContrast = chooseHighContrast(std::nullopt);
     seat_ = std::make_unique<Seat>(*wayland_);
     shell_ = std::make_unique<Shell>(*wayland_);
@@ -91,7 +100,24 @@ bool WaylandBackend::connect() {
     accessibilityEvents_ = std::make_unique<linux_backend::AtspiEventSource>(*accessibility_);
     loop_.add(*events_);
     loop_.add(*accessibilityEvents_);
+    portal_ = std::make_unique<linux_backend::DesktopPortal>([this] { takeDesktopPreferences(); });
+    loop_.add(*portal_);
+    portal_->start();
     return true;
+}
+
+void WaylandBackend::takeDesktopPreferences() {
+    const linux_backend::DesktopPreferences& preferences = portal_->preferences();
+    const std::optional<Palette> highContrast = chooseHighContrast(preferences.highContrast);
+    if (wayland_->highContrast == highContrast &&
+        wayland_->textScale1000 == preferences.textScale1000) {
+        return;
+    }
+    wayland_->highContrast = highContrast;
+    wayland_->textScale1000 = preferences.textScale1000;
+    if (main_) {
+        main_->surface().desktopChanged();
+    }
 }
 
 bool WaylandBackend::runLoop(const std::function<bool()>& finished,
@@ -135,6 +161,12 @@ void WaylandBackend::messageBox(const Text& text, std::int32_t style, const Text
     if (main_) {
         main_->boxOpened();
     }
+    // A box over a window that is not on the screen yet would be placed before the window is:
+    // it waits (a moment at most) for the window's first picture to be drawn.
+    if (owner != nullptr && !main_->surface().presented()) {
+        runLoop([this] { return !main_ || main_->surface().presented(); },
+                linux_backend::LoopClock::now() + std::chrono::milliseconds(ShowWaitMilliseconds));
+    }
     try {
         MessageBoxWindow box(*wayland_, *seat_, pictures_, fonts(), *accessibility_, text, style,
                              title, wayland_->dpi(), wayland_->scale(), owner);
@@ -166,6 +198,10 @@ void WaylandBackend::setPointer(std::int16_t code) {
 void WaylandBackend::loadForm(const FormDescription& form) {
     // A broken picture fails the load before any window exists.
     pictures_.preload(form);
+    // The window is made in the desktop's colours and size from the first.
+    runLoop([this] { return portal_->answered(); },
+            linux_backend::LoopClock::now() + std::chrono::milliseconds(PortalWaitMilliseconds));
+    takeDesktopPreferences();
     main_ = std::make_unique<MainWindow>(*wayland_, *seat_, pictures_, fonts(), *accessibility_,
                                          *events_, form, wayland_->dpi(), wayland_->scale());
     mainLoaded_ = true;

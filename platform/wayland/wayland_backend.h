@@ -24,6 +24,7 @@
 namespace platform::linux_backend {
 class AtspiBridge;
 class AtspiEventSource;
+class DesktopPortal;
 } // namespace platform::linux_backend
 
 namespace platform::wayland_backend {
@@ -74,6 +75,8 @@ class WaylandBackend : public linux_backend::LinuxServices {
                  std::optional<linux_backend::LoopClock::time_point> until = std::nullopt);
     // The fonts every canvas draws with, opened at the first window.
     FreeTypeFonts& fonts();
+    // The desktop's settings from the portal, into the connection and the window.
+    void takeDesktopPreferences();
 
     std::unique_ptr<WaylandConnection> wayland_;
     std::unique_ptr<Seat> seat_;
@@ -83,6 +86,8 @@ class WaylandBackend : public linux_backend::LinuxServices {
     // What screen readers are told; asleep until the first paint (atspi_bridge.h).
     std::unique_ptr<linux_backend::AtspiBridge> accessibility_;
     std::unique_ptr<linux_backend::AtspiEventSource> accessibilityEvents_;
+    // The desktop's settings (desktop_portal.h), asked for at the connection.
+    std::unique_ptr<linux_backend::DesktopPortal> portal_;
     PictureCache pictures_;
     std::unique_ptr<FreeTypeFonts> fonts_;
     std::unique_ptr<MainWindow> main_;

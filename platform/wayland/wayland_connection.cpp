@@ -4,6 +4,7 @@
 #include "platform/linux/linux_system.h"
 
 #include "fractional-scale-client-protocol.h"
+#include "gtk-shell-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -80,6 +81,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     } else if (which == wp_fractional_scale_manager_v1_interface.name) {
         connection->fractionalScale = static_cast<wp_fractional_scale_manager_v1*>(
             bind(wp_fractional_scale_manager_v1_interface, 1));
+    } else if (which == gtk_shell1_interface.name) {
+        connection->gtkShell = static_cast<gtk_shell1*>(bind(gtk_shell1_interface, 4));
     } else if (which == wl_subcompositor_interface.name) {
         connection->subcompositorOffered = true;
     } else if (which == wl_output_interface.name) {
@@ -130,6 +133,9 @@ void WaylandConnection::close() {
         wl_output_destroy(output.output);
     }
     outputs.clear();
+    if (gtkShell != nullptr) {
+        gtk_shell1_destroy(gtkShell);
+    }
     if (fractionalScale != nullptr) {
         wp_fractional_scale_manager_v1_destroy(fractionalScale);
     }
@@ -151,6 +157,7 @@ void WaylandConnection::close() {
     if (registry != nullptr) {
         wl_registry_destroy(registry);
     }
+    gtkShell = nullptr;
     fractionalScale = nullptr;
     viewporter = nullptr;
     decorations = nullptr;
@@ -181,8 +188,13 @@ int WaylandConnection::dpiAt120(int scale120) const {
     if (const char* value = std::getenv("PRAVELON_DPI"); value != nullptr && *value != 0) {
         override = value;
     }
-    return override ? linux_system::chooseDpi(override, std::nullopt, 0, 0)
-                    : dpiOfScale120(scale120);
+    if (override) {
+        return linux_system::chooseDpi(override, std::nullopt, 0, 0);
+    }
+    // The desktop's text scaling on the scale's DPI, both bounded (dpi_range.h).
+    const std::int64_t product =
+        std::int64_t{DesignDpi} * boundedScale120(scale120) * std::clamp(textScale1000, 500, 3000);
+    return boundedDpi((product + 60'000) / 120'000);
 }
 
 int WaylandConnection::screenWidth() const {

@@ -17,6 +17,7 @@ struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
+struct gtk_shell1;
 
 namespace platform::wayland_backend {
 
@@ -41,12 +42,15 @@ struct WaylandConnection {
     zxdg_decoration_manager_v1* decorations = nullptr;
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale = nullptr;
+    gtk_shell1* gtkShell = nullptr; // GNOME Shell's (gtk_shell.h)
     // Whether wl_subcompositor is offered (libdecor draws its frames in subsurfaces).
     bool subcompositorOffered = false;
     std::vector<WaylandOutput> outputs;
-    // The high-contrast palette the windows are painted in (platform/window/high_contrast.h);
-    // none: the design's colours.
+    // The high-contrast palette the windows are painted in (platform/window/high_contrast.h,
+    // from the desktop portal's settings: desktop_portal.h); none: the design's colours.
     std::optional<Palette> highContrast;
+    // The desktop's text scaling, the DPI's factor in thousandths (desktop_portal.h).
+    int textScale1000 = 1000;
 
     WaylandConnection() = default;
     WaylandConnection(const WaylandConnection&) = delete;
@@ -61,7 +65,7 @@ struct WaylandConnection {
     // The largest integer scale of the outputs (1 when none says).
     int scale() const;
     // The window's DPI: PRAVELON_DPI where set, else 96 times the scale (the largest of the
-    // outputs', or the one given).
+    // outputs', or the one given) times the desktop's text scaling.
     int dpi() const { return dpiAt(scale()); }
     int dpiAt(int scale) const;
     // The same at a fractional scale, in 120ths.

@@ -61,12 +61,6 @@ class Reader {
     bool ok_ = true;
 };
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 std::optional<XSettings> parseXSettings(std::span<const std::uint8_t> bytes) {
@@ -119,12 +113,7 @@ DesktopLook desktopLook(const XSettings& settings) {
     }
     if (const auto theme = settings.find("Net/ThemeName"); theme != settings.end()) {
         if (const auto* name = std::get_if<std::string>(&theme->second)) {
-            const std::string lower = lowered(*name);
-            if (lower.find("highcontrast") != std::string::npos) {
-                const bool inverse = lower.find("inverse") != std::string::npos ||
-                                     lower.find("dark") != std::string::npos;
-                look.highContrast = inverse ? lightOnDarkPalette() : darkOnLightPalette();
-            }
+            look.highContrast = highContrastTheme(*name);
         }
     }
     return look;

@@ -56,7 +56,7 @@ class OrcaSession:
         if os.getuid() != 0:
             self.user = pwd.getpwuid(os.getuid())
             return
-        name = "pravorca%d" % int(self.display.env["DISPLAY"].lstrip(":"))
+        name = self.user_name()
         try:
             self.user = pwd.getpwnam(name)
         except KeyError:
@@ -107,8 +107,8 @@ class OrcaSession:
             json.dump(SETTINGS, out)
         os.chown(settings, self.user.pw_uid, self.user.pw_gid)
         self.env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime,
-                    "DISPLAY": self.display.env["DISPLAY"], "LANG": "C.UTF-8",
-                    "USER": self.user.pw_name, "LOGNAME": self.user.pw_name}
+                    "LANG": "C.UTF-8", "USER": self.user.pw_name, "LOGNAME": self.user.pw_name}
+        self.env.update(self.desktop_environment())
         session = "unix:path=" + os.path.join(runtime, "bus")
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--address=" + session],
                           "session-bus", stdout=subprocess.DEVNULL)
@@ -121,9 +121,8 @@ class OrcaSession:
 
         def bus_there():
             self.display.alive(launcher, "at-spi-bus-launcher")
-            return "AT_SPI_BUS(STRING)" in self.display.run(["xprop", "-root", "AT_SPI_BUS"],
-                                                            check=False)
-        wait_until(bus_there, self.timeout, "the accessibility bus's address on the root window")
+            return self.accessibility_bus_there()
+        wait_until(bus_there, self.timeout, "the accessibility bus")
 
         # The log through a terminal: written line by line.
         master, slave = pty.openpty()
@@ -138,6 +137,19 @@ class OrcaSession:
         wait_until(lambda: self.display.alive(self.orca, "orca")
                    and self.logged("ORCA: Starting ATSPI registry."), self.timeout,
                    "Orca to start")
+
+    def user_name(self):
+        """The session's user, named for the display (one session a display)."""
+        return "pravorca%d" % int(self.display.env["DISPLAY"].lstrip(":"))
+
+    def desktop_environment(self):
+        """Where the session's programs show: the display's X server."""
+        return {"DISPLAY": self.display.env["DISPLAY"]}
+
+    def accessibility_bus_there(self):
+        """The launcher has published the accessibility bus's address on the root window."""
+        return "AT_SPI_BUS(STRING)" in self.display.run(["xprop", "-root", "AT_SPI_BUS"],
+                                                        check=False)
 
     def _read_log(self, master):
         pending = b""
@@ -243,3 +255,72 @@ class OrcaSession:
                 if state != "Z":
                     pids.append(int(entry))
         return pids
+
+
+class WaylandOrcaSession(OrcaSession):
+    """The same session on a Wayland compositor (compositors.Compositor or a kin): Orca and the
+    programs of the session run as the session's user, on the session's buses, on the
+    compositor's socket, which that user is let into. A program finds the accessibility bus
+    through the session bus, as on a Wayland desktop."""
+
+    def __init__(self, compositor, timeout):
+        super().__init__(_CompositorAsDisplay(compositor), timeout)
+        self.compositor = compositor
+
+    def user_name(self):
+        # One session a compositor, and the test's process runs one compositor at a time.
+        return "pravorcaw%d" % os.getpid()
+
+    def desktop_environment(self):
+        socket = os.path.join(self.compositor.runtime, self.compositor.wayland_display)
+        # The compositor's user's folder and socket, opened to the session's user.
+        os.chmod(self.compositor.runtime, 0o711)
+        os.chmod(socket, 0o777)
+        env = {"WAYLAND_DISPLAY": socket, "GDK_BACKEND": "wayland"}
+        # Orca reads the keyboard's map from the X display (xkbcomp), as on a desktop with
+        # Xwayland: the compositor's, where it has one, with the session's user let in.
+        x_display = getattr(self.compositor, "x_display", None)
+        if x_display is not None:
+            env["DISPLAY"] = x_display()
+            xhost_env = dict(self.compositor.env, DISPLAY=env["DISPLAY"])
+            if getattr(self.compositor, "xauthority", None):
+                xhost_env["XAUTHORITY"] = self.compositor.xauthority
+            subprocess.run(["xhost", "+si:localuser:" + self.user.pw_name], env=xhost_env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                           timeout=self.timeout)
+        return env
+
+    def accessibility_bus_there(self):
+        answer = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+            env=self.env, user=self.user.pw_uid, group=self.user.pw_gid, extra_groups=[],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=self.timeout)
+        return b"boolean true" in answer.stdout
+
+    def start(self, command, extra_env=None):
+        """A program of the session, as its user."""
+        env = dict(self.env)
+        env.update(extra_env or {})
+        process = self._spawn(command, os.path.basename(command[0]), env,
+                              stdout=subprocess.PIPE)
+        return process
+
+
+class _CompositorAsDisplay:
+    """What a session needs of its display, from a compositor: a scratch folder, helpers' logs,
+    and a helper's end told."""
+
+    def __init__(self, compositor):
+        self.compositor = compositor
+        self.scratch = compositor.scratch
+        self.env = compositor.env
+
+    def log_file(self, name):
+        return self.compositor.log_file(name)
+
+    def alive(self, process, name):
+        if process.poll() is None:
+            return True
+        raise AssertionError("%s ended with status %d: %s"
+                             % (name, process.returncode, self.compositor.output(process.log)))

@@ -34,6 +34,13 @@ START_TIMEOUT = 30.0
 END_TIMEOUT = 15.0
 
 
+def libdecor_leaks():
+    """The environment that gives a program framed by libdecor the suppressions of the
+    plugin's own leaks (libdecor_leaks.supp), for the sanitizers' build: for a program on a
+    compositor that is not framed_by_libdecor, or in an environment of its own."""
+    return {"LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LIBDECOR_LEAKS}
+
+
 def compositor_user(name=USER):
     """The user a compositor runs as: `name` when the tests run as root (made here once; tests
     side by side may both try), else the tests' own."""

@@ -139,9 +139,10 @@ class WhateverTheCompositorDoes(unittest.TestCase):
                     print("scale %s: peak %.1f MB, %.1f MB over scale 5's"
                           % (scale, said["peak_kb"] / 1024, grown), file=sys.stderr)
                     self.assertLess(grown, 8, context)
-        # 1/120 draws at 48 DPI (half the design), 4294967295/120 at 480; 1.25 as it is (120).
+        # 1/120 draws at 48 DPI (half the design), 4294967295/120 at 480; 1.25 as it is (120),
+        # its 923 x 681 in a buffer of whole device pixels (740 x 548 surface units).
         for scale120, size in (("1", (369, 273)), ("4294967295", (3690, 2725)),
-                               ("150", (923, 681))):
+                               ("150", (925, 685))):
             with self.subTest(scale120=scale120):
                 said, context = case(["--scale120", scale120])
                 self.assertEqual((said["buffer_width"], said["buffer_height"]), size, context)

@@ -14,6 +14,7 @@ The screen reader's cases run under dbus-run-session, with the system's Python f
 
 import argparse
 import functools
+import json
 import os
 import subprocess
 import sys
@@ -23,6 +24,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
 import screen  # noqa: E402
 import window_cases  # noqa: E402
 import window_look  # noqa: E402
@@ -39,6 +41,9 @@ INPUT = None
 SYSTEM_PYTHON = None
 READER = os.path.join(HERE, os.pardir, "window", "atspi_reader.py")
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+PROXY = os.path.join(HERE, "client_frames_proxy.py")
+FAKE_PORTAL = os.path.join(HERE, "fake_portal.py")
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 
 APP_ID = "it.kov.Pravelon"
 
@@ -107,8 +112,8 @@ class Session:
 class Sway(Session, compositors.Sway):
     """sway at that scale, its seat with the virtual pointer and keyboard."""
 
-    def __init__(self, scale=1):
-        super().__init__(scale=scale, input_tool=INPUT)
+    def __init__(self, scale=1, **options):
+        super().__init__(scale=scale, input_tool=INPUT, **options)
 
     def pointer(self, view, point, *actions):
         words = {"down": ("press",), "up": ("release",), "click": ("press", "release")}
@@ -316,6 +321,28 @@ def differences(first, second):
     return differing, largest
 
 
+def settled(picture, dpi):
+    """The picture once the window shows all it will: the notes and the button's focus mark."""
+    whole = len(window_look.notes_lines(picture, dpi)) == 8
+    return picture if whole and focus_mark(picture, dpi) > 0 else None
+
+
+def x_window_picture(dpi):
+    """The X window's client area at dpi (Xvfb, no window manager), once it shows the notes."""
+    with screen.VirtualDisplay(dpi=dpi) as display:
+        screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
+        process = display.start(PROGRAM)
+        window = display.find_window("^" + MAIN_TITLE.replace("(", r"\(")
+                                     .replace(")", r"\)") + "$", process)
+        picture = wait_until(lambda: settled(display.capture(window), dpi), START_TIMEOUT,
+                             "the notes and the focus mark on X")
+        saved = display.save(window, "pravelon-x-%d" % dpi)
+        display.xdotool("key", "Return")
+        if ended(process) != 0:
+            raise AssertionError("the X window did not end with status 0")
+    return picture, saved
+
+
 class SameAsTheXWindow(unittest.TestCase):
     """The Wayland window at scale 1 and 2 against the X window at 96 and 192 DPI (Xvfb, no
     window manager, so that both are active): the same pixels."""
@@ -324,18 +351,7 @@ class SameAsTheXWindow(unittest.TestCase):
         for scale in (1, 2):
             dpi = 96 * scale
             with self.subTest(scale=scale):
-                with screen.VirtualDisplay(dpi=dpi) as display:
-                    screen.require_tools(screen.DISPLAY_TOOLS, "scripts/linux-packages.txt")
-                    x_process = display.start(PROGRAM)
-                    window = display.find_window("^" + MAIN_TITLE.replace("(", r"\(")
-                                                 .replace(")", r"\)") + "$", x_process)
-                    x_picture = wait_until(
-                        lambda: (lambda p: p if len(window_look.notes_lines(p, dpi)) == 8
-                                 else None)(display.capture(window)),
-                        START_TIMEOUT, "the notes on X")
-                    x_saved = display.save(window, "pravelon-x-%d" % dpi)
-                    display.xdotool("key", "Return")
-                    self.assertEqual(ended(x_process), 0)
+                x_picture, x_saved = x_window_picture(dpi)
                 with Sway(scale=scale) as sway:
                     process, view = start_main(sway)
                     picture = wait_until(
@@ -350,6 +366,79 @@ class SameAsTheXWindow(unittest.TestCase):
                                                  x_saved, saved), file=sys.stderr)
                     self.assertEqual(differing, [], "X %s, Wayland %s" % (x_saved, saved))
                     sway.keys("-k", "Return")
+                    self.assertEqual(ended(process), 0)
+
+
+class BoxOverItsWindowOnSway(unittest.TestCase):
+    """The "VARELO" box that comes at the first activation is a dialog of the main window
+    (its xdg-shell parent): sway floats it over the window, centred on it, with the focus."""
+
+    def test_the_box_over_the_window(self):
+        with Sway() as sway:
+            process = sway.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+            box = sway.find_view("VARELO", process)
+            window = sway.find_view(MAIN_TITLE, process)
+            wait_until(lambda: sway.focused(box), START_TIMEOUT, "the box to take the focus")
+            bx, by, bw, bh = sway.content(sway.view(box))
+            wx, wy, ww, wh = sway.content(sway.view(window))
+            self.assertLessEqual(abs((bx + bw / 2) - (wx + ww / 2)), 1, (box, window))
+            self.assertLessEqual(abs((by + bh / 2) - (wy + wh / 2)), 1, (box, window))
+            sway.keys("-k", "Return")
+            wait_until(lambda: sway.focused(window), START_TIMEOUT, "the window active again")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
+def whole_at_scale(pixels, scale):
+    """What the window's buffer is at a fractional scale: the fewest whole surface units whose
+    size at the scale is whole device pixels and holds `pixels`, as those device pixels."""
+    scale120 = round(scale * 120)
+    units = -(-pixels * 120 // scale120)
+    while units * scale120 % 120:
+        units += 1
+    return units * scale120 // 120
+
+
+class KwinSameAsTheXWindow(unittest.TestCase):
+    """At each scale kwin offers, through the fractional-scale protocol, the window is the X
+    window at the matching DPI pixel for pixel: its buffer whole device pixels (a whole number
+    of surface units at the scale), shown one to one with nothing dropped or cut; the few
+    pixels past the client area in the window's colour."""
+
+    SCALES = (1.25, 1.5, 1.75, 2)
+
+    def test_the_same_pixels_at_each_scale(self):
+        for scale in self.SCALES:
+            dpi = round(96 * scale)
+            with self.subTest(scale=scale):
+                x_picture, x_saved = x_window_picture(dpi)
+                width, height = x_picture.width, x_picture.height
+                buffer = (whole_at_scale(width, scale), whole_at_scale(height, scale))
+                with Kwin(scale=scale) as kwin:
+                    process = kwin.start(PROGRAM)
+
+                    def shown():
+                        picture = kwin.output_picture()
+                        rect = compositors.find_surface(picture, buffer[0])
+                        if rect is None or rect[3] < buffer[1]:
+                            return None
+                        whole = compositors.crop(picture, rect[:2] + buffer)
+                        client = compositors.crop(whole, (0, 0, width, height))
+                        return (whole, client) if settled(client, dpi) else None
+                    whole, client = wait_until(shown, START_TIMEOUT,
+                                               "the window at scale %g" % scale)
+                    saved = compositors.save_picture(whole, "pravelon-kwin-%d" % dpi,
+                                                     END_TIMEOUT)
+                    differing, largest = differences(x_picture, client)
+                    print("kwin at %g: buffer %dx%d for the client area %dx%d; %d pixels "
+                          "differ from X at %d DPI (largest channel difference %d)"
+                          % (scale, buffer[0], buffer[1], width, height, len(differing), dpi,
+                             largest), file=sys.stderr)
+                    self.assertEqual(differing[:10], [], "X %s, kwin %s" % (x_saved, saved))
+                    beyond = [(x, y) for x, y, colour in whole.region((0, 0) + buffer)
+                              if (x >= width or y >= height) and colour != WINDOW]
+                    self.assertEqual(beyond[:10], [], saved)
+                    kwin.xdotool("key", "Return")
                     self.assertEqual(ended(process), 0)
 
 
@@ -500,6 +589,186 @@ class ClientSideFrame(unittest.TestCase):
             self.assertNotIn(b"Assertion", process.stderr.read())
 
 
+class ClientFramesAnswered(unittest.TestCase):
+    """A compositor that offers xdg-decoration and answers that the client draws the frame
+    (sway behind a proxy that turns its answer): the program draws libdecor's frame, as where
+    no frame is offered, and acts as before in it."""
+
+    def test_libdecor_frame_where_the_answer_is_client_side(self):
+        with Sway() as sway:
+            listen = os.path.join(sway.runtime, "wayland-client-frames")
+            proxy = subprocess.Popen([sys.executable, PROXY, os.path.join(sway.runtime,
+                                                                          sway.wayland_display),
+                                      listen], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+            sway.processes.append(proxy)
+            if proxy.stdout.readline().strip() != b"ready":
+                self.fail("the proxy failed: " + proxy.stderr.read().decode(errors="replace"))
+            process = sway.start(PROGRAM, dict(compositors.libdecor_leaks(),
+                                               WAYLAND_DISPLAY=os.path.basename(listen)))
+            size = window_look.client_size(96)
+
+            def framed():
+                if process.poll() is not None:
+                    raise AssertionError("the program ended early with status %d: %s"
+                                         % (process.returncode, process.stderr.read().decode()))
+                views = [v for v in sway.views() if v["name"] == MAIN_TITLE]
+                if not views:
+                    return None
+                picture = sway.capture(views[0])
+                box = surface_colour_box(picture)
+                return (views[0], picture, box) if box and box[2:] == size else None
+            view, picture, (x, y, width, _) = wait_until(framed, START_TIMEOUT,
+                                                         "the window in a frame of its own")
+            saved = sway.save(view, "pravelon-wayland-client-frame")
+            # The frame's title bar above the surface, in what the compositor shows as the
+            # window: a band as wide, of no colour of the window's.
+            self.assertGreaterEqual(y, 20, "no title bar above the surface (%s)" % saved)
+            self.assertEqual(picture.count_of((x, y - 20, width, 16), WINDOW), 0, saved)
+            wait_until(lambda: sway.focused(view), START_TIMEOUT, "the window to be active")
+            sway.keys("-k", "Return")
+            status = ended(process)
+            errors = process.stderr.read()
+            self.assertEqual((status, errors), (0, b""), errors.decode(errors="replace"))
+
+
+class Portal:
+    """The stand-in desktop portal (fake_portal.py) on the test's session bus, with these
+    settings; set() and spoof() send its signals."""
+
+    def __init__(self, test, compositor, settings, stuck=False):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            test.fail("no session bus: the test runs under dbus-run-session")
+        self.process = subprocess.Popen(
+            [SYSTEM_PYTHON, FAKE_PORTAL, json.dumps(settings)] + (["--stuck"] if stuck else []),
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        compositor.processes.append(self.process)
+        self.expect("ready")
+
+    def expect(self, word):
+        if self.process.stdout.readline().strip() != word.encode():
+            self.process.kill()
+            raise AssertionError("the stand-in portal failed: " +
+                                 self.process.stderr.read().decode(errors="replace"))
+
+    def send(self, *command):
+        self.process.stdin.write((json.dumps(command) + "\n").encode())
+        self.process.stdin.flush()
+        self.expect("done")
+
+    def set(self, space, key, signature, value):
+        self.send("set", space, key, signature, value)
+
+    def spoof(self, space, key, signature, value):
+        self.send("spoof", space, key, signature, value)
+
+
+def painted_in(sway, view, text, background, dpi=96):
+    """The window's picture once its surface is of `background` with `text` in its notes."""
+    picture = sway.capture(sway.view(view))
+    notes = screen.inset(screen.pixel_rect(window_look.NOTES, dpi), 3)
+    shown = picture.at(2, picture.height - 2) == background and \
+        text in {colour for _, _, colour in picture.region(notes)}
+    return picture if shown else None
+
+
+GNOME_A11Y = "org.gnome.desktop.a11y.interface"
+GNOME_INTERFACE = "org.gnome.desktop.interface"
+APPEARANCE = "org.freedesktop.appearance"
+KDE_GENERAL = "org.kde.kdeglobals.General"
+
+
+class DesktopSettings(unittest.TestCase):
+    """What XSETTINGS gives the X program, the desktop portal's Settings give the Wayland
+    window: high contrast (GNOME's key, the portal's own, a theme's name on GNOME and KDE) and
+    the DPI's factor (GNOME's text scaling), at start and live; only the portal's own signals
+    are followed, and a value of the wrong type counts as none."""
+
+    def test_high_contrast_at_start_and_live(self):
+        from settings_test import FollowsTheDesktopsSettings
+        check = FollowsTheDesktopsSettings.check_high_contrast
+        with Sway() as sway:
+            portal = Portal(self, sway, {GNOME_A11Y: {"high-contrast": ["b", True]}})
+            process = sway.start(PROGRAM)
+            view = sway.find_view(MAIN_TITLE, process)
+            # (what changes, how: set or spoof, then the text and background painted)
+            steps = [
+                (None, None, BLACK, WHITE),
+                ("set", (APPEARANCE, "color-scheme", "u", 1), WHITE, BLACK),
+                ("spoof", (GNOME_A11Y, "high-contrast", "b", False), WHITE, BLACK),
+                ("set", (APPEARANCE, "color-scheme", "u", 0), BLACK, WHITE),
+                ("set", (GNOME_A11Y, "high-contrast", "b", False), BLACK, WINDOW),
+                ("set", (GNOME_INTERFACE, "gtk-theme", "s", "HighContrastInverse"), WHITE, BLACK),
+                ("set", (GNOME_INTERFACE, "gtk-theme", "s", "Adwaita"), BLACK, WINDOW),
+                # A name longer than any theme's is no name: high contrast then follows the
+                # dark preference (taken as a theme's, the name would make it dark on light).
+                ("set", (GNOME_INTERFACE, "gtk-theme", "s", "HighContrast" + "x" * 5000),
+                 BLACK, WINDOW),
+                ("set", (APPEARANCE, "color-scheme", "u", 1), BLACK, WINDOW),
+                ("set", (GNOME_A11Y, "high-contrast", "b", True), WHITE, BLACK),
+                ("set", (GNOME_A11Y, "high-contrast", "b", False), BLACK, WINDOW),
+                ("set", (APPEARANCE, "color-scheme", "u", 0), BLACK, WINDOW),
+                ("set", (KDE_GENERAL, "ColorScheme", "s", "BreezeHighContrast"), BLACK, WHITE),
+                ("set", (KDE_GENERAL, "ColorScheme", "s", "BreezeLight"), BLACK, WINDOW),
+                ("set", (APPEARANCE, "contrast", "u", 1), BLACK, WHITE),
+                ("set", (APPEARANCE, "contrast", "s", "1"), BLACK, WINDOW),
+            ]
+            for number, (how, change, text, background) in enumerate(steps):
+                if how == "set":
+                    portal.set(*change)
+                elif how == "spoof":
+                    portal.spoof(*change)
+                context = "step %d: %s %s" % (number, how, change)
+                picture = wait_until(lambda: painted_in(sway, view, text, background),
+                                     START_TIMEOUT, "the colours of " + context)
+                self.assertEqual(sway.view(view)["window_rect"]["width"], 738, context)
+                if background != WINDOW:
+                    check(self, picture, text, background, context)
+            saved = sway.save(view, "pravelon-wayland-portal-after-high-contrast")
+            window_look.check_look(self, sway.capture(view), 96, "the design again (%s)" % saved)
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+    def test_text_scaling_at_start_and_live(self):
+        # An output that holds the window at 192 DPI.
+        with compositors.Sway(size=(2400, 1600), input_tool=INPUT) as sway:
+            portal = Portal(self, sway, {GNOME_INTERFACE: {"text-scaling-factor": ["d", 1.5]}})
+            process = sway.start(PROGRAM)
+            view = sway.find_view(MAIN_TITLE, process)
+            # The factor, as set, and the DPI it draws at (out of range or of another type:
+            # none, so 96).
+            steps = [(None, 144), (("d", 1.0), 96), (("d", 2.0), 192), (("d", 100.0), 96),
+                     (("d", 1.25), 120), (("s", "2"), 96)]
+            for change, dpi in steps:
+                if change is not None:
+                    portal.set(GNOME_INTERFACE, "text-scaling-factor", *change)
+
+                def laid_out():
+                    picture = sway.capture(sway.view(view))
+                    try:
+                        window_look.check_look(self, picture, dpi, "")
+                    except AssertionError:
+                        return None
+                    return picture
+                try:
+                    wait_until(laid_out, START_TIMEOUT, "the window at %d DPI" % dpi)
+                except AssertionError:
+                    saved = sway.save(view, "pravelon-wayland-text-scaling-%d" % dpi)
+                    window_look.check_look(self, sway.capture(sway.view(view)), dpi,
+                                           "%s (picture: %s)" % (change, saved))
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+    def test_a_portal_that_never_answers(self):
+        # The window does not wait for it beyond a moment: the design, and the button works.
+        with Sway() as sway:
+            Portal(self, sway, {GNOME_A11Y: {"high-contrast": ["b", True]}}, stuck=True)
+            process, view = start_main(sway)
+            window_look.check_look(self, sway.capture(view), 96, "with a stuck portal")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
 class OnGnomeAndKde(unittest.TestCase):
     """The window on the compositors most desktops run, each nested in an Xvfb of its own:
     GNOME's mutter (libdecor frames the window) and KDE's kwin at a fractional scale (1.5,
@@ -555,6 +824,83 @@ class ScreenReader(unittest.TestCase):
             self.assertEqual(ended(process), 0, "the status after \"click\"")
         accessibility_test.WithAScreenReader.check_tree(self, next(s["tree"] for s in said
                                                                    if "tree" in s))
+
+    def test_a_reader_started_later_finds_the_window(self):
+        # No accessibility bus runs when the program starts: its question to the session bus
+        # starts one, where a screen reader started afterwards finds the window.
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.fail("no session bus: the test runs under dbus-run-session")
+        from accessibility_test import registry_running
+        with Sway() as sway:
+            self.assertFalse(registry_running(sway.env), "an accessibility bus before the program")
+            process, _ = start_main(sway)
+            wait_until(lambda: registry_running(sway.env), START_TIMEOUT,
+                       "the accessibility bus the program asked for")
+            said = sway.read("pravelon", "tree", "click")
+            self.assertEqual(ended(process), 0, "the status after \"click\"")
+        self.assertTrue(any("tree" in s for s in said), said)
+
+
+class OrcaAnnouncesTheWindow(unittest.TestCase):
+    """Orca running before the program (as it does from the login on): the window is told
+    once the program has joined the accessibility bus, its activation and the focused button,
+    under sway; the button's Return then ends the program."""
+
+    def test_with_orca_already_running(self):
+        from orca_session import WaylandOrcaSession
+        with Sway(xwayland=True) as sway, WaylandOrcaSession(sway, START_TIMEOUT) as orca:
+            start = orca.mark()
+            process = orca.start([PROGRAM])
+            said = orca.wait_for_speech(lambda said: any("push button" in u for u in said),
+                                        start, "the focused button once the window appears")
+            said = orca.settle(start)
+            sys.stdout.write("Orca said: %r\n" % said)
+            self.assertTrue(any(MAIN_TITLE in u for u in said), said)
+            self.assertIn("Esci push button.", said)
+            view = sway.find_view(MAIN_TITLE, process)
+            wait_until(lambda: sway.focused(view), START_TIMEOUT, "the window's focus")
+            sway.keys("-k", "Return")
+            self.assertEqual(ended(process), 0)
+
+
+def in_logical_units(rect, scale):
+    """A rectangle of buffer pixels in the surface's logical units, each edge to the nearest."""
+    scale120 = round(scale * 120)
+    left, top, right, bottom = ((edge * 120 + scale120 // 2) // scale120 for edge in
+                                (rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]))
+    return [left, top, right - left, bottom - top]
+
+
+class ScreenReaderAtScales(unittest.TestCase):
+    """At a scale above 1 a screen reader finds the window's places in its logical units, as a
+    toolkit gives them (GTK's are the design's at 96 DPI): the places drawn at the scale's DPI,
+    divided by the scale, at scale 2 (sway) and 1.5 (kwin, through the fractional-scale
+    protocol); near the design's own at 96 DPI."""
+
+    VARIANTS = [("sway at scale 2", lambda: Sway(scale=2)),
+                ("kwin at scale 1.5", lambda: Kwin(scale=1.5))]
+
+    def test_extents_in_logical_units(self):
+        from accessibility import TREE
+        for name, compositor in self.VARIANTS:
+            with self.subTest(name), compositor() as session:
+                session.start_accessibility_bus()
+                process = session.start(PROGRAM)
+                view = session.find_view(MAIN_TITLE, process)
+                dpi = round(96 * session.scale)
+                wait_until(lambda: window_look.notes_shown(session.capture(view), dpi),
+                           START_TIMEOUT, "the notes at %d DPI" % dpi)
+                said = session.read("pravelon", "tree", "click")
+                self.assertEqual(ended(process), 0, "the status after \"click\"")
+                tree = next(s["tree"] for s in said if "tree" in s)
+                self.assertEqual(len(tree), len(TREE))
+                for seen, want in zip(tree, TREE):
+                    drawn = screen.pixel_rect(want["visible_rect"], dpi)
+                    self.assertEqual(seen["extents"], in_logical_units(drawn, session.scale),
+                                     "%s, drawn at %s" % (want["control"], drawn))
+                    design = screen.pixel_rect(want["visible_rect"])
+                    self.assertLessEqual(max(abs(a - b) for a, b in zip(seen["extents"], design)),
+                                         2, want["control"])
 
 
 def main():

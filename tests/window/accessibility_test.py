@@ -117,6 +117,25 @@ def require_session_bus(test):
             test.fail("%s is missing (scripts/linux-packages.txt)" % tool)
 
 
+def registry_running(env):
+    """Whether the session bus has an accessibility bus whose registry runs: the program has
+    started both where it asked for the bus (the registry, at its first call), and a reader
+    started now finds it."""
+    def call(bus, *arguments):
+        return subprocess.run(["dbus-send", bus, "--print-reply", "--reply-timeout=2000"] +
+                              list(arguments),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env).stdout
+    owned = call("--session", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+    if b"boolean true" not in owned:
+        return False
+    reply = call("--session", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    address = reply.decode().rpartition('string "')[2].rstrip().rstrip('"')
+    return address != "" and b"boolean true" in call(
+        "--bus=" + address, "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.atspi.Registry")
+
+
 def events(said):
     return [s["event"] for s in said if "event" in s]
 
@@ -198,17 +217,27 @@ class WithAScreenReader(unittest.TestCase):
         self.assertIn({"still_answering": 16}, said, "the program answered after the bad calls")
 
     def test_a_screen_reader_that_starts_after_the_program(self):
+        # No accessibility bus at the program's start. Where the program has the session bus,
+        # its question starts the bus; where it has none, the bus comes later through the root
+        # window's property, set by a launcher started then.
         require_session_bus(self)
-        with BusDisplay() as display:
-            process = display.start(PROGRAM)
-            window = display.find_window(MAIN_TITLE_PATTERN, process)
-            wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
-                       "the notes")
-            display.start_launcher()
-            said = display.read("pravelon", "tree", "text", "click")
-            self.assertEqual(window_test.ended(process), 0)
-        self.check_tree(next(s["tree"] for s in said if "tree" in s))
-        self.check_text(next(s["text"] for s in said if "text" in s))
+        # The second case last: the bus it starts stays for the rest of the session.
+        for session_bus in (False, True):
+            with self.subTest(session_bus=session_bus), BusDisplay() as display:
+                env = {} if session_bus else {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
+                process = display.start(PROGRAM, env)
+                window = display.find_window(MAIN_TITLE_PATTERN, process)
+                wait_until(lambda: window_test.notes_shown(display, window, 96), START_TIMEOUT,
+                           "the notes")
+                if session_bus:
+                    wait_until(lambda: registry_running(display.env), START_TIMEOUT,
+                               "the accessibility bus the program asked for")
+                else:
+                    display.start_launcher()
+                said = display.read("pravelon", "tree", "text", "click")
+                self.assertEqual(window_test.ended(process), 0)
+            self.check_tree(next(s["tree"] for s in said if "tree" in s))
+            self.check_text(next(s["text"] for s in said if "text" in s))
 
     def check_text(self, text):
         """The notes read line by line as they are drawn, each line where it shows."""
