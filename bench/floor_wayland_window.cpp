@@ -8,7 +8,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "ppm_picture.h"
 #include <cstdint>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -69,22 +71,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PICTURE.ppm\n", argv[0]);
         return 2;
     }
-    std::FILE* file = std::fopen(argv[1], "rb");
-    int width = 0, height = 0, maximum = 0;
-    if (file == nullptr || std::fscanf(file, "P6 %d %d %d", &width, &height, &maximum) != 3 ||
-        maximum != 255 || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
-        std::fgetc(file) == EOF) {
-        std::fprintf(stderr, "floor_wayland_window: %s is no binary PPM picture\n", argv[1]);
+    const std::optional<PpmPicture> picture = readPpmPicture(argv[1], "floor_wayland_window");
+    if (!picture) {
         return 1;
     }
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<unsigned char> rgb(pixels * 3);
-    const bool read = std::fread(rgb.data(), 1, rgb.size(), file) == rgb.size();
-    std::fclose(file);
-    if (!read) {
-        std::fprintf(stderr, "floor_wayland_window: %s is cut short\n", argv[1]);
-        return 1;
-    }
+    const int width = picture->width;
+    const int height = picture->height;
+    const std::vector<unsigned char>& rgb = picture->rgb;
+    const std::size_t pixels = rgb.size() / 3;
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "floor_wayland_window: no compositor\n");
