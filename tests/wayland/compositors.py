@@ -522,6 +522,8 @@ class Nested(Compositor):
         os.mkdir(self.home, 0o700)
         if self.user is not None:
             os.chown(self.home, self.user.pw_uid, self.user.pw_gid)
+        for name, text in self.settings_files().items():
+            self.write_home_file(name, text)
         env = self.compositor_environment()
         env.update(HOME=self.home, DISPLAY=self.display.env["DISPLAY"])
         env.update(self.compositor_settings())
@@ -546,6 +548,20 @@ class Nested(Compositor):
     def compositor_settings(self):
         """Environment the compositor is started with, beyond the paths."""
         return {}
+
+    def settings_files(self):
+        """Files of the compositor's home it reads its settings from: {path in it: text}."""
+        return {}
+
+    def write_home_file(self, name, text):
+        path = os.path.join(self.home, name)
+        folder = os.path.dirname(path)
+        os.makedirs(folder, exist_ok=True)
+        with open(path, "w") as file:
+            file.write(text)
+        if self.user is not None:
+            for owned in (folder, path):
+                os.chown(owned, self.user.pw_uid, self.user.pw_gid)
 
     def stop_compositor(self):
         """Asks the compositor to end (SIGTERM), waits for it, then ends its X server. Its
@@ -682,10 +698,13 @@ class Kwin(Nested):
     user_name = "pravelon-kwin"
     output_title = "KDE Wayland Compositor"
 
-    def __init__(self, scale=1, logical=(1280, 1024), **options):
+    def __init__(self, scale=1, logical=(1280, 1024), placement=None, **options):
         """An output of `logical` units at that scale: its pixels are the logical size times
-        the scale, and stay so when the scale changes later (set_scale)."""
+        the scale, and stay so when the scale changes later (set_scale). `placement`: where
+        kwin puts a new window (its Placement setting, e.g. "ZeroCornered"), by default
+        centred."""
         self.logical = logical
+        self.placement = placement
         size = (int(logical[0] * scale), int(logical[1] * scale))
         super().__init__(scale=scale, size=size, **options)
 
@@ -700,6 +719,11 @@ class Kwin(Nested):
     def compositor_settings(self):
         # No crash handler to wait for.
         return {"KDE_DEBUG": "1"}
+
+    def settings_files(self):
+        if self.placement is None:
+            return {}
+        return {".config/kwinrc": "[Windows]\nPlacement=%s\n" % self.placement}
 
     def set_scale(self, tool, scale):
         """Changes the output's scale live through kwin's output management (`tool`:

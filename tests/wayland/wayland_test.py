@@ -392,13 +392,15 @@ class BoxOverItsWindowOnSway(unittest.TestCase):
 
 class BoxOverItsWindowOnKwin(unittest.TestCase):
     """Under kwin the "VARELO" box that comes at the first activation shows over the main
-    window, centred on it, and is modal: a click on the window's button does nothing while it
-    is up (the program goes on, the box stays); closed, the window ends as usual. kwin tells
+    window, centred on it, and is modal: neither a click on the window's button nor Return on
+    the window does anything while it is up (the program goes on, the box stays); its own
+    Return closes it and, error 52 being fatal, ends the program with status 1. kwin tells
     no other client where a window is, and draws no frame here: the box is found on the output
-    by its own picture, taken first from a box shown alone."""
+    by its own picture, taken first from a box shown alone. kwin puts new windows in the
+    output's top left corner here, so that only a box placed on its window is over it."""
 
     def test_the_box_over_the_window(self):
-        with Kwin() as kwin:
+        with Kwin(placement="ZeroCornered") as kwin:
             alone = kwin.start(ERRORBOX)
 
             def box_alone():
@@ -411,28 +413,45 @@ class BoxOverItsWindowOnKwin(unittest.TestCase):
             kwin.xdotool("key", "Return")
             self.assertEqual(ended(alone), 1)
 
-            process = kwin.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione"})
+            # The box alone tells of error 52: the box over the window tells the same (and,
+            # closed, ends the program as that error does).
+            process = kwin.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione",
+                                            "PRAVELON_ERRORBOX_ERROR": "52"})
             window = kwin.find_view(MAIN_TITLE, process)
-            shown = wait_until(lambda: compositors.find_picture(kwin.output_picture(), box),
-                               START_TIMEOUT, "the box over the window")
+            try:
+                shown = wait_until(lambda: compositors.find_picture(kwin.output_picture(), box),
+                                   START_TIMEOUT, "the box over the window")
+            except AssertionError:
+                raise AssertionError("no box over the window: the box alone %s, the output %s"
+                                     % (compositors.save_picture(box, "failed-kwin-box-alone",
+                                                                 END_TIMEOUT),
+                                        kwin.save_output("failed-kwin-box")))
             saved = kwin.save_output("pravelon-kwin-box")
             bx, by, bw, bh = shown
             wx, wy, ww, wh = window["rect"]
             self.assertLessEqual(abs((bx + bw / 2) - (wx + ww / 2)), 2, (shown, window, saved))
             self.assertLessEqual(abs((by + bh / 2) - (wy + wh / 2)), 2, (shown, window, saved))
 
+            # The window's button, clicked: kwin, which knows no modal box here, makes the
+            # window active (the box's focus mark goes), so Return then reaches the window too.
             kwin.pointer(window, button_centre(), "click")
-            self.assertTrue(still_running(process), "the window's button ended the program "
-                            "behind its box: %s" % process.stderr.read().decode(errors="replace"))
-            self.assertIsNotNone(compositors.find_picture(kwin.output_picture(), box),
-                                 "the box went at a click on its window")
+            if not still_running(process):
+                self.fail("the window's button ended the program behind its box: %s"
+                          % process.stderr.read().decode(errors="replace"))
             kwin.key("Return")
-            wait_until(lambda: compositors.find_picture(kwin.output_picture(), box) is None,
-                       START_TIMEOUT, "the box closed")
-            wait_until(lambda: settled(kwin.capture(window), 96), START_TIMEOUT,
-                       "the window active again with its notes")
+            if not still_running(process):
+                self.fail("Return after the click ended the program while its box was up: %s"
+                          % process.stderr.read().decode(errors="replace"))
+            text = compositors.crop(box, (0, 0, bw, bh // 2))
+            self.assertEqual(compositors.find_picture(kwin.output_picture(), text),
+                             (bx, by, bw, bh // 2), "the box moved or went at a click on its "
+                             "window: %s" % kwin.save_output("failed-kwin-box-click"))
+            # Clicked, the box is active again (its focus mark back); its Return closes it.
+            kwin.xdotool("mousemove", str(bx + 4), str(by + 4), "click", "1")
+            wait_until(lambda: compositors.find_picture(kwin.output_picture(), box),
+                       START_TIMEOUT, "the box active again")
             kwin.key("Return")
-            self.assertEqual(ended(process), 0)
+            self.assertEqual(ended(process), 1, "the box's Return")
 
 
 def whole_at_scale(pixels, scale):
