@@ -77,15 +77,13 @@ int main(int argc, char** argv) {
     kde_output_configuration_v2* configuration =
         kde_output_management_v2_create_configuration(globals.management);
     kde_output_configuration_v2_add_listener(configuration, &configurationListener, &outcome);
-    kde_output_configuration_v2_scale(configuration, globals.device,
-                                      wl_fixed_from_double(scale));
+    kde_output_configuration_v2_scale(configuration, globals.device, wl_fixed_from_double(scale));
     kde_output_configuration_v2_apply(configuration);
     while (outcome == Outcome::waiting && wl_display_dispatch(display) != -1) {
     }
     if (outcome != Outcome::applied) {
         std::fprintf(stderr, "output_scale: the compositor %s the scale %g\n",
-                     outcome == Outcome::failed ? "refused" : "went away before applying",
-                     scale);
+                     outcome == Outcome::failed ? "refused" : "went away before applying", scale);
         wl_display_disconnect(display);
         return 1;
     }
