@@ -713,8 +713,9 @@ class Kwin(Nested):
         shutil.copy(shutil.which("kwin_wayland"), binary)
         os.chmod(binary, 0o755)
         return [binary, "--x11-display", self.display.env["DISPLAY"], "--socket",
-                "wayland-kwin", "--width", str(self.logical[0]), "--height", str(self.logical[1]), "--scale",
-                "%g" % self.scale, "--no-lockscreen", "--no-kactivities"]
+                "wayland-kwin", "--width", str(self.logical[0]), "--height",
+                str(self.logical[1]), "--scale", "%g" % self.scale, "--no-lockscreen",
+                "--no-kactivities"]
 
     def compositor_settings(self):
         # No crash handler to wait for.
