@@ -481,12 +481,19 @@ def assert_same_as_x_on_kwin(test, kwin, scale, x_window):
             return None
         whole = compositors.crop(picture, rect[:2] + buffer)
         client = compositors.crop(whole, (0, 0, width, height))
-        return (whole, client) if settled(client, dpi) else None
+        if not settled(client, dpi):
+            return None
+        last[:] = [whole, client]
+        # After a live change kwin may still show a frame or two drawn for the scale before.
+        return (whole, client) if not differences(x_picture, client)[0] else None
+    last = []
     try:
         whole, client = wait_until(shown, START_TIMEOUT, "the window at scale %g" % scale)
     except AssertionError:
-        raise AssertionError("no window of %dx%d at scale %g: the output %s"
-                             % (buffer + (scale, kwin.save_output("failed-kwin-%d" % dpi))))
+        if not last:
+            raise AssertionError("no window of %dx%d at scale %g: the output %s"
+                                 % (buffer + (scale, kwin.save_output("failed-kwin-%d" % dpi))))
+        whole, client = last
     saved = compositors.save_picture(whole, "pravelon-kwin-%d" % dpi, END_TIMEOUT)
     differing, largest = differences(x_picture, client)
     print("kwin at %g: buffer %dx%d for the client area %dx%d; %d pixels differ from X at %d "
