@@ -80,6 +80,33 @@ TEST(RegionalDates, FormsComeFromTheLocaleFormat) {
     }
 }
 
+// The Linux program writes only the numbers of a locale's date format, in its order and with its
+// separator: whatever else the format holds or lacks (names, repeated or missing fields, text, no
+// separator, nothing at all), the date it writes reads back as its day.
+TEST(RegionalDates, AnyLocaleFormatReadsBackItsDates) {
+    const char* formats[] = {"%d/%m/%Y",
+                             "%Y\xEB\x85\x84 %m\xEC\x9B\x94 %d\xEC\x9D\xBC",
+                             "%A %e %B %Y",
+                             "%d/%d/%m/%Y",
+                             "%d%m%Y",
+                             "%-d%-m%Y",
+                             "%B %Y",
+                             "%d/%m",
+                             "%A",
+                             "oggi",
+                             "",
+                             "%Ey"};
+    const CivilDate days[] = {{1930, 1, 1}, {2027, 1, 3}, {2028, 2, 29}, {2029, 12, 31}};
+    for (const char* format : formats) {
+        const ShortDateForm form = shortDateFormFromStrftime(format);
+        for (const CivilDate& day : days) {
+            const Text text = formatGeneralDate(makeDate(day), form);
+            EXPECT_EQ(civilDateOf(parseDateValue(text, form)), day)
+                << "\"" << format << "\" wrote " << toUtf8(text);
+        }
+    }
+}
+
 TEST(RegionalDates, GeneralTextShowsTheTimeOnlyWhenThereIsOne) {
     const ShortDateForm italian{};
     EXPECT_EQ(formatGeneralDate(makeDate({2026, 12, 5}), italian), u"05/12/2026");

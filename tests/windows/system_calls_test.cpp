@@ -390,3 +390,87 @@ TEST_F(WindowsSystemTest, UserDateFormatsReadBackTheDatesTheyWrite) {
 }
 
 } // namespace
+
+namespace {
+
+enum class StartUpDate { ReadsBack, TypeMismatch, AnotherDay };
+
+const char* nameOf(StartUpDate outcome) {
+    switch (outcome) {
+    case StartUpDate::ReadsBack:
+        return "reads back";
+    case StartUpDate::TypeMismatch:
+        return "error 13";
+    case StartUpDate::AnotherDay:
+        return "another day";
+    }
+    return "?";
+}
+
+// What the start-up's date check makes of a day in the user's short date: its year-month-day
+// number, error 13 (the error routine's box), or the number of another day.
+StartUpDate startUpDateIn(const char16_t* shortDate, const platform::CivilDate& day) {
+    RealSystemBackend system;
+    system.settings = settingsOf(Italian, shortDate);
+    try {
+        const Long number = NumeroData(platform::Variant(platform::makeDate(day)));
+        return number == day.year * 10000 + day.month * 100 + day.day ? StartUpDate::ReadsBack
+                                                                      : StartUpDate::AnotherDay;
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_EQ(error.number(), 13) << platform::toUtf8(shortDate);
+        return StartUpDate::TypeMismatch;
+    }
+}
+
+// Which short dates the start-up reads its date back in, as the read-me sets them out: a day, a
+// month and a year, each number apart from the next, read back however the fields repeat or what
+// stands between them; a picture short of one of them, or with numbers run together, is read by
+// oleaut32 alone, which refuses some texts and guesses the missing field in others.
+TEST(UserDateFormats, TheStartUpReadsItsDateBackWhenTheDayMonthAndYearAreApart) {
+    const platform::CivilDate thisYear{platform::yearOf(platform::windows::today()), 6, 15};
+    const platform::CivilDate sunday{2027, 1, 3};
+    const platform::CivilDate tuesday{2027, 11, 30};
+    struct Case {
+        const char16_t* shortDate;
+        platform::CivilDate day;
+        StartUpDate outcome;
+    };
+    const Case cases[] = {
+        // Every field there: repeated, named, padded side by side, with an era or text.
+        {u"d/d/M/yyyy", sunday, StartUpDate::ReadsBack},
+        {u"yy/d/M/yyyy", sunday, StartUpDate::ReadsBack},
+        {u"MMMM d/M/yyyy MMM", tuesday, StartUpDate::ReadsBack},
+        {u"gg d/M/yyyy gg", sunday, StartUpDate::ReadsBack},
+        {u"ddMMyyyy", sunday, StartUpDate::ReadsBack},
+        {u"dMMMMyyyy", sunday, StartUpDate::ReadsBack},
+        // No number at all, or one alone.
+        {u"dddd", sunday, StartUpDate::TypeMismatch},
+        {u"'oggi'", sunday, StartUpDate::TypeMismatch},
+        {u"ddddd/MMMM", sunday, StartUpDate::TypeMismatch},
+        {u"yyyy g", sunday, StartUpDate::TypeMismatch},
+        {u"MMMM", sunday, StartUpDate::TypeMismatch},
+        // Numbers run together where one of them has no fixed width.
+        {u"dMyyyy", sunday, StartUpDate::TypeMismatch},
+        {u"yyMMdd", sunday, StartUpDate::TypeMismatch},
+        {u"dMMyyyy", sunday, StartUpDate::TypeMismatch},
+        {u"dMMyyyy", tuesday, StartUpDate::ReadsBack},
+        // No year: oleaut32 takes this year, unless the text holds words it does not know (an
+        // era; "marted\u00EC" begins as March does).
+        {u"d/M", thisYear, StartUpDate::ReadsBack},
+        {u"d/M", {1990, 6, 15}, StartUpDate::AnotherDay},
+        {u"d MMM gg", thisYear, StartUpDate::TypeMismatch},
+        {u"dddd d MMMM", tuesday, StartUpDate::TypeMismatch},
+        // No day, or no month: oleaut32 reads the numbers it has as other fields.
+        {u"M/yyyy", sunday, StartUpDate::AnotherDay},
+        {u"MM/yy", sunday, StartUpDate::AnotherDay},
+        {u"d/yyyy", sunday, StartUpDate::AnotherDay},
+        {u"d/yyyy", tuesday, StartUpDate::TypeMismatch},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(nameOf(startUpDateIn(c.shortDate, c.day)), nameOf(c.outcome))
+            << platform::toUtf8(c.shortDate) << " on " << c.day.year << "-" << c.day.month << "-"
+            << c.day.day;
+    }
+}
+
+} // namespace
