@@ -434,6 +434,46 @@ def find_surface(picture, width, colour=SURFACE, below=0):
     return None
 
 
+def drawn_area(picture, background=(0, 0, 0)):
+    """The smallest rect (x, y, width, height) that holds every pixel of the picture not of
+    the background colour (a compositor's output with one window and no frame: that window);
+    None when there is none."""
+    empty = bytes(background) * picture.width
+    stride = picture.width * 3
+    rows = [y for y in range(picture.height)
+            if picture.data[y * stride:(y + 1) * stride] != empty]
+    if not rows:
+        return None
+    left, right = picture.width, 0
+    for y in rows:
+        row = picture.data[y * stride:(y + 1) * stride]
+        pixels = [x for x in range(picture.width) if row[x * 3:x * 3 + 3] != bytes(background)]
+        left, right = min(left, pixels[0]), max(right, pixels[-1] + 1)
+    return (left, rows[0], right - left, rows[-1] + 1 - rows[0])
+
+
+def find_picture(picture, part):
+    """Where `part` shows whole, pixel for pixel, on `picture`: its (x, y, width, height), or
+    None. Searched by its busiest row (the most colours), then checked row by row."""
+    stride, part_stride = picture.width * 3, part.width * 3
+    rows = [part.data[r * part_stride:(r + 1) * part_stride] for r in range(part.height)]
+    key = max(range(part.height), key=lambda r: len({rows[r][i:i + 3]
+                                                     for i in range(0, part_stride, 3)}))
+    for y in range(key, picture.height - part.height + key + 1):
+        line = picture.data[y * stride:(y + 1) * stride]
+        start = line.find(rows[key])
+        while start != -1:
+            if start % 3 == 0:
+                x, top = start // 3, y - key
+                if x + part.width <= picture.width and all(
+                        picture.data[(top + r) * stride + x * 3:
+                                     (top + r) * stride + x * 3 + part_stride] == rows[r]
+                        for r in range(part.height)):
+                    return (x, top, part.width, part.height)
+            start = line.find(rows[key], start + 1)
+    return None
+
+
 def descendants(pid):
     """The processes under pid, each before those under it."""
     found = []
@@ -482,6 +522,8 @@ class Nested(Compositor):
         os.mkdir(self.home, 0o700)
         if self.user is not None:
             os.chown(self.home, self.user.pw_uid, self.user.pw_gid)
+        for name, text in self.settings_files().items():
+            self.write_home_file(name, text)
         env = self.compositor_environment()
         env.update(HOME=self.home, DISPLAY=self.display.env["DISPLAY"])
         env.update(self.compositor_settings())
@@ -506,6 +548,20 @@ class Nested(Compositor):
     def compositor_settings(self):
         """Environment the compositor is started with, beyond the paths."""
         return {}
+
+    def settings_files(self):
+        """Files of the compositor's home it reads its settings from: {path in it: text}."""
+        return {}
+
+    def write_home_file(self, name, text):
+        path = os.path.join(self.home, name)
+        folder = os.path.dirname(path)
+        os.makedirs(folder, exist_ok=True)
+        with open(path, "w") as file:
+            file.write(text)
+        if self.user is not None:
+            for owned in (folder, path):
+                os.chown(owned, self.user.pw_uid, self.user.pw_gid)
 
     def stop_compositor(self):
         """Asks the compositor to end (SIGTERM), waits for it, then ends its X server. Its
@@ -642,9 +698,14 @@ class Kwin(Nested):
     user_name = "pravelon-kwin"
     output_title = "KDE Wayland Compositor"
 
-    def __init__(self, scale=1, size=None, **options):
-        # At a fractional scale the output's pixels are the logical size times the scale.
-        size = size or (int(1280 * scale), int(1024 * scale))
+    def __init__(self, scale=1, logical=(1280, 1024), placement=None, **options):
+        """An output of `logical` units at that scale: its pixels are the logical size times
+        the scale, and stay so when the scale changes later (set_scale). `placement`: where
+        kwin puts a new window (its Placement setting, e.g. "ZeroCornered"), by default
+        centred."""
+        self.logical = logical
+        self.placement = placement
+        size = (int(logical[0] * scale), int(logical[1] * scale))
         super().__init__(scale=scale, size=size, **options)
 
     def compositor_command(self):
@@ -652,9 +713,23 @@ class Kwin(Nested):
         shutil.copy(shutil.which("kwin_wayland"), binary)
         os.chmod(binary, 0o755)
         return [binary, "--x11-display", self.display.env["DISPLAY"], "--socket",
-                "wayland-kwin", "--width", "1280", "--height", "1024", "--scale",
-                "%g" % self.scale, "--no-lockscreen", "--no-kactivities"]
+                "wayland-kwin", "--width", str(self.logical[0]), "--height",
+                str(self.logical[1]), "--scale", "%g" % self.scale, "--no-lockscreen",
+                "--no-kactivities"]
 
     def compositor_settings(self):
         # No crash handler to wait for.
         return {"KDE_DEBUG": "1"}
+
+    def settings_files(self):
+        if self.placement is None:
+            return {}
+        return {".config/kwinrc": "[Windows]\nPlacement=%s\n" % self.placement}
+
+    def set_scale(self, tool, scale):
+        """Changes the output's scale live through kwin's output management (`tool`:
+        output_scale), as the desktop's display settings do; the output keeps its pixels."""
+        said = self.run([tool, "%g" % scale]).decode().strip()
+        if said != "applied":
+            raise AssertionError("%s %g said %r" % (tool, scale, said))
+        self.scale = scale

@@ -38,6 +38,7 @@ from window_look import button_centre, focus_mark  # noqa: E402
 PROGRAM = None
 ERRORBOX = None
 INPUT = None
+OUTPUT_SCALE = None
 SYSTEM_PYTHON = None
 READER = os.path.join(HERE, os.pardir, "window", "atspi_reader.py")
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -389,6 +390,70 @@ class BoxOverItsWindowOnSway(unittest.TestCase):
             self.assertEqual(ended(process), 0)
 
 
+class BoxOverItsWindowOnKwin(unittest.TestCase):
+    """Under kwin the "VARELO" box that comes at the first activation shows over the main
+    window, centred on it, and is modal: neither a click on the window's button nor Return on
+    the window does anything while it is up (the program goes on, the box stays); its own
+    Return closes it and, error 52 being fatal, ends the program with status 1. kwin tells
+    no other client where a window is, and draws no frame here: the box is found on the output
+    by its own picture, taken first from a box shown alone. kwin puts new windows in the
+    output's top left corner here, so that only a box placed on its window is over it."""
+
+    def test_the_box_over_the_window(self):
+        with Kwin(placement="ZeroCornered") as kwin:
+            alone = kwin.start(ERRORBOX)
+
+            def box_alone():
+                kwin.alive()
+                picture = kwin.output_picture()
+                rect = compositors.drawn_area(picture)
+                return compositors.crop(picture, rect) if rect and picture.dark_rows(rect) \
+                    else None
+            box = wait_until(box_alone, START_TIMEOUT, "the box shown alone")
+            kwin.xdotool("key", "Return")
+            self.assertEqual(ended(alone), 1)
+
+            # The box alone tells of error 52: the box over the window tells the same (and,
+            # closed, ends the program as that error does).
+            process = kwin.start(ERRORBOX, {"PRAVELON_ERRORBOX_SCENARIO": "prima_attivazione",
+                                            "PRAVELON_ERRORBOX_ERROR": "52"})
+            window = kwin.find_view(MAIN_TITLE, process)
+            try:
+                shown = wait_until(lambda: compositors.find_picture(kwin.output_picture(), box),
+                                   START_TIMEOUT, "the box over the window")
+            except AssertionError:
+                raise AssertionError("no box over the window: the box alone %s, the output %s"
+                                     % (compositors.save_picture(box, "failed-kwin-box-alone",
+                                                                 END_TIMEOUT),
+                                        kwin.save_output("failed-kwin-box")))
+            saved = kwin.save_output("pravelon-kwin-box")
+            bx, by, bw, bh = shown
+            wx, wy, ww, wh = window["rect"]
+            self.assertLessEqual(abs((bx + bw / 2) - (wx + ww / 2)), 2, (shown, window, saved))
+            self.assertLessEqual(abs((by + bh / 2) - (wy + wh / 2)), 2, (shown, window, saved))
+
+            # The window's button, clicked: kwin, which knows no modal box here, makes the
+            # window active (the box's focus mark goes), so Return then reaches the window too.
+            kwin.pointer(window, button_centre(), "click")
+            if not still_running(process):
+                self.fail("the window's button ended the program behind its box: %s"
+                          % process.stderr.read().decode(errors="replace"))
+            kwin.key("Return")
+            if not still_running(process):
+                self.fail("Return after the click ended the program while its box was up: %s"
+                          % process.stderr.read().decode(errors="replace"))
+            text = compositors.crop(box, (0, 0, bw, bh // 2))
+            self.assertEqual(compositors.find_picture(kwin.output_picture(), text),
+                             (bx, by, bw, bh // 2), "the box moved or went at a click on its "
+                             "window: %s" % kwin.save_output("failed-kwin-box-click"))
+            # Clicked, the box is active again (its focus mark back); its Return closes it.
+            kwin.xdotool("mousemove", str(bx + 4), str(by + 4), "click", "1")
+            wait_until(lambda: compositors.find_picture(kwin.output_picture(), box),
+                       START_TIMEOUT, "the box active again")
+            kwin.key("Return")
+            self.assertEqual(ended(process), 1, "the box's Return")
+
+
 def whole_at_scale(pixels, scale):
     """What the window's buffer is at a fractional scale: the fewest whole surface units whose
     size at the scale is whole device pixels and holds `pixels`, as those device pixels."""
@@ -397,6 +462,41 @@ def whole_at_scale(pixels, scale):
     while units * scale120 % 120:
         units += 1
     return units * scale120 // 120
+
+
+def assert_same_as_x_on_kwin(test, kwin, scale, x_window):
+    """The window on kwin at `scale`, once its buffer is that scale's and it shows the notes
+    and the focus mark, against the X window at the matching DPI (x_window: its picture and
+    where it is saved): the same pixels, and the few past the client area the window's
+    colour."""
+    x_picture, x_saved = x_window
+    dpi = round(96 * scale)
+    width, height = x_picture.width, x_picture.height
+    buffer = (whole_at_scale(width, scale), whole_at_scale(height, scale))
+
+    def shown():
+        picture = kwin.output_picture()
+        rect = compositors.find_surface(picture, buffer[0])
+        if rect is None or rect[3] < buffer[1]:
+            return None
+        whole = compositors.crop(picture, rect[:2] + buffer)
+        client = compositors.crop(whole, (0, 0, width, height))
+        return (whole, client) if settled(client, dpi) else None
+    try:
+        whole, client = wait_until(shown, START_TIMEOUT, "the window at scale %g" % scale)
+    except AssertionError:
+        raise AssertionError("no window of %dx%d at scale %g: the output %s"
+                             % (buffer + (scale, kwin.save_output("failed-kwin-%d" % dpi))))
+    saved = compositors.save_picture(whole, "pravelon-kwin-%d" % dpi, END_TIMEOUT)
+    differing, largest = differences(x_picture, client)
+    print("kwin at %g: buffer %dx%d for the client area %dx%d; %d pixels differ from X at %d "
+          "DPI (largest channel difference %d)"
+          % (scale, buffer[0], buffer[1], width, height, len(differing), dpi, largest),
+          file=sys.stderr)
+    test.assertEqual(differing[:10], [], "X %s, kwin %s" % (x_saved, saved))
+    beyond = [(x, y) for x, y, colour in whole.region((0, 0) + buffer)
+              if (x >= width or y >= height) and colour != WINDOW]
+    test.assertEqual(beyond[:10], [], saved)
 
 
 class KwinSameAsTheXWindow(unittest.TestCase):
@@ -409,37 +509,39 @@ class KwinSameAsTheXWindow(unittest.TestCase):
 
     def test_the_same_pixels_at_each_scale(self):
         for scale in self.SCALES:
-            dpi = round(96 * scale)
             with self.subTest(scale=scale):
-                x_picture, x_saved = x_window_picture(dpi)
-                width, height = x_picture.width, x_picture.height
-                buffer = (whole_at_scale(width, scale), whole_at_scale(height, scale))
+                x_window = x_window_picture(round(96 * scale))
                 with Kwin(scale=scale) as kwin:
                     process = kwin.start(PROGRAM)
-
-                    def shown():
-                        picture = kwin.output_picture()
-                        rect = compositors.find_surface(picture, buffer[0])
-                        if rect is None or rect[3] < buffer[1]:
-                            return None
-                        whole = compositors.crop(picture, rect[:2] + buffer)
-                        client = compositors.crop(whole, (0, 0, width, height))
-                        return (whole, client) if settled(client, dpi) else None
-                    whole, client = wait_until(shown, START_TIMEOUT,
-                                               "the window at scale %g" % scale)
-                    saved = compositors.save_picture(whole, "pravelon-kwin-%d" % dpi,
-                                                     END_TIMEOUT)
-                    differing, largest = differences(x_picture, client)
-                    print("kwin at %g: buffer %dx%d for the client area %dx%d; %d pixels "
-                          "differ from X at %d DPI (largest channel difference %d)"
-                          % (scale, buffer[0], buffer[1], width, height, len(differing), dpi,
-                             largest), file=sys.stderr)
-                    self.assertEqual(differing[:10], [], "X %s, kwin %s" % (x_saved, saved))
-                    beyond = [(x, y) for x, y, colour in whole.region((0, 0) + buffer)
-                              if (x >= width or y >= height) and colour != WINDOW]
-                    self.assertEqual(beyond[:10], [], saved)
+                    assert_same_as_x_on_kwin(self, kwin, scale, x_window)
                     kwin.xdotool("key", "Return")
                     self.assertEqual(ended(process), 0)
+
+
+class KwinScaleChangedLive(unittest.TestCase):
+    """The output's scale changed while the window shows, as the display settings do (kwin's
+    output management): after each change, down and up, whole and fractional, the window is
+    again the X window at the new scale's DPI, pixel for pixel. It starts at 2 so that the
+    output (its pixels stay those of the start) holds the window at every later scale.
+
+    kwin keeps the window's place in logical units through a change, and draws a window whose
+    place falls between device pixels resampled: the output's size puts the centred window at
+    a multiple of 4 units (272, 240), whole device pixels at every scale here."""
+
+    SCALES = (2, 1, 1.5, 1.25, 1.75, 2)
+    LOGICAL = (1282, 1025)
+
+    def test_the_same_pixels_after_each_change(self):
+        x_windows = {scale: x_window_picture(round(96 * scale)) for scale in set(self.SCALES)}
+        with Kwin(scale=self.SCALES[0], logical=self.LOGICAL) as kwin:
+            process = kwin.start(PROGRAM)
+            for before, scale in zip((None,) + self.SCALES, self.SCALES):
+                with self.subTest(scale=scale, before=before):
+                    if before is not None:
+                        kwin.set_scale(OUTPUT_SCALE, scale)
+                    assert_same_as_x_on_kwin(self, kwin, scale, x_windows[scale])
+            kwin.xdotool("key", "Return")
+            self.assertEqual(ended(process), 0)
 
 
 def box_painted(sway, view, dpi):
@@ -904,16 +1006,18 @@ class ScreenReaderAtScales(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, ERRORBOX, INPUT, SYSTEM_PYTHON
+    global PROGRAM, ERRORBOX, INPUT, OUTPUT_SCALE, SYSTEM_PYTHON
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--errorbox", required=True)
     parser.add_argument("--input", required=True)
+    parser.add_argument("--output-scale", required=True)
     parser.add_argument("--system-python")
     known, rest = parser.parse_known_args()
     SYSTEM_PYTHON = known.system_python
-    PROGRAM, ERRORBOX, INPUT = (os.path.abspath(p) for p in
-                                (known.program, known.errorbox, known.input))
+    PROGRAM, ERRORBOX, INPUT, OUTPUT_SCALE = (
+        os.path.abspath(p) for p in (known.program, known.errorbox, known.input,
+                                     known.output_scale))
     unittest.main(argv=[sys.argv[0]] + rest)
 
 
