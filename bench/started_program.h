@@ -38,24 +38,38 @@ inline std::vector<std::string> words(const std::string& command) {
 }
 
 // A command given as "cold: PROGRAM [ARGS]" starts each time without the fonts the program
-// keeps between starts: $XDG_CACHE_HOME/pravelon is removed before it (and not timed).
-inline std::vector<std::string> prepared(std::vector<std::string> command) {
+// keeps between starts: it is given a cache folder of its own ($XDG_CACHE_HOME/cold), emptied
+// before each start (not timed), so that what it writes after its window shows never reaches the
+// other commands' starts, nor theirs its.
+struct PreparedCommand {
+    std::vector<std::string> words;
+    std::string cache; // the cold start's cache folder, else empty
+};
+
+inline PreparedCommand prepared(std::vector<std::string> command) {
+    PreparedCommand result;
     if (!command.empty() && command.front() == "cold:") {
         command.erase(command.begin());
         if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache != 0) {
+            const std::filesystem::path own = std::filesystem::path(cache) / "cold";
             std::error_code ignored;
-            std::filesystem::remove_all(std::filesystem::path(cache) / "pravelon", ignored);
+            std::filesystem::remove_all(own, ignored);
+            result.cache = own.string();
         }
     }
-    return command;
+    result.words = std::move(command);
+    return result;
 }
 
 inline pid_t start(const std::vector<std::string>& given) {
-    const std::vector<std::string> command = prepared(given);
+    const PreparedCommand command = prepared(given);
     const pid_t child = fork();
     if (child == 0) {
+        if (!command.cache.empty()) {
+            setenv("XDG_CACHE_HOME", command.cache.c_str(), 1);
+        }
         std::vector<char*> argv;
-        for (const auto& a : command) {
+        for (const auto& a : command.words) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);

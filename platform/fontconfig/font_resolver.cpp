@@ -98,6 +98,9 @@ FontResolver::~FontResolver() {
     for (auto& entry : byStyle_) {
         FcPatternDestroy(entry.second);
     }
+    for (auto& entry : unwrittenMatches_) {
+        FcPatternDestroy(entry.second);
+    }
     for (auto& entry : parsedCharacters_) {
         if (entry.second != nullptr) {
             FcCharSetDestroy(entry.second);
@@ -180,13 +183,10 @@ FcPattern* FontResolver::matchFully(const FontRequest& request) {
         }
         byStyle_.emplace(style, FcPatternDuplicate(result));
     }
-    if (const std::string file = fileOf(result); !file.empty()) {
-        files_.push_back(file);
-        if (characters_.count(file) == 0) {
-            characters_[file] = fileCharacters(result);
-        }
+    // Made into text only when written, after the window is on screen.
+    if (FcPattern*& unwritten = unwrittenMatches_[key]; unwritten == nullptr) {
+        unwritten = FcPatternDuplicate(result);
     }
-    matched_[key] = keptText(result);
     unwritten_ = true;
     if (keeping_) {
         write();
@@ -250,6 +250,17 @@ void FontResolver::keep() {
 
 void FontResolver::write() {
     unwritten_ = false;
+    for (auto& [key, match] : unwrittenMatches_) {
+        if (const std::string file = fileOf(match); !file.empty()) {
+            files_.push_back(file);
+            if (characters_.count(file) == 0) {
+                characters_[file] = fileCharacters(match);
+            }
+        }
+        matched_[key] = keptText(match);
+        FcPatternDestroy(match);
+    }
+    unwrittenMatches_.clear();
     if (!configured_ || matched_.empty()) {
         return; // nothing new: the kept file still stands
     }

@@ -67,6 +67,7 @@ class FontResolver {
     bool unwritten_ = false;
     bool lastWasKept_ = false;
     std::map<std::string, std::string> matched_;         // this start's full matches, by request
+    std::map<std::string, FcPattern*> unwrittenMatches_; // those not yet made into text
     std::map<std::string, FcPattern*> byStyle_;          // the first match of each family and style
     std::vector<std::string> files_;                     // the files of this start's matches
     std::map<std::string, std::string> characters_;      // and their characters, as text

@@ -333,7 +333,6 @@ void FormSurface::commit() {
         wl_callback_add_listener(firstFrame_, &frameListener, this);
     }
     wl_surface_commit(surface_);
-    fonts_.keep();
     if (!shown_) {
         shown_ = true;
         spoken_->start(); // after the first paint
@@ -341,6 +340,9 @@ void FormSurface::commit() {
         shownAnswer_ = wl_display_sync(wayland_.display);
         wl_callback_add_listener(shownAnswer_, &answer, this);
     }
+    // The picture goes to the compositor before the fonts are written for the next start.
+    wl_display_flush(wayland_.display);
+    fonts_.keep();
 }
 
 namespace {

@@ -33,6 +33,8 @@ Canvas& Surface::canvas() {
 void Surface::present(int x, int y, int width, int height) const {
     XCopyArea(display_, pixmap_, window_, gc_, x, y, static_cast<unsigned>(width),
               static_cast<unsigned>(height), x, y);
+    // The picture goes to the server before the fonts are written for the next start.
+    XFlush(display_);
     fonts_.keep();
 }
 

@@ -1,15 +1,14 @@
 #include "platform/x11/x11_atspi_display.h"
 
+#include "platform/x11/x11_connection.h"
+
 #include <X11/Xutil.h>
 
 namespace platform::x11_backend {
 
 std::string X11AtspiDisplay::announcedBusAddress() {
     if (busProperty_ == None) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, root_, &attributes)) {
-            XSelectInput(display_, root_, attributes.your_event_mask | PropertyChangeMask);
-        }
+        listenOnRoot(display_, root_, PropertyChangeMask);
         // Named once, so that the root window's other property changes are told apart without
         // asking the server.
         busProperty_ = XInternAtom(display_, "AT_SPI_BUS", False);

@@ -36,6 +36,10 @@ int onXIOError(Display*) {
 
 XErrorTrap* activeTrap = nullptr;
 
+// The number of the display's own record of the root window's events (XAddToExtensionList),
+// apart from the extensions' numbers, which Xlib counts up from 1.
+constexpr int rootEventsRecord = 0x50524f4f;
+
 // Waits until the server has handled every request made so far, and their errors have been seen;
 // without a round trip when it has already answered the last of them.
 void waitForServer(Display* display) {
@@ -45,6 +49,35 @@ void waitForServer(Display* display) {
 }
 
 } // namespace
+
+void listenOnRoot(Display* display, Window root, long mask) {
+    XEDataObject object{};
+    object.display = display;
+    XExtData** records = XEHeadOfExtensionList(object);
+    XExtData* record = XFindOnExtensionList(records, rootEventsRecord);
+    if (record == nullptr) {
+        // Freed by XCloseDisplay, with its private data.
+        record = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));
+        long* events = static_cast<long*>(std::calloc(1, sizeof(long)));
+        if (record == nullptr || events == nullptr) {
+            std::free(record);
+            std::free(events);
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, root, &attributes)) {
+                XSelectInput(display, root, attributes.your_event_mask | mask);
+            }
+            return;
+        }
+        record->number = rootEventsRecord;
+        record->private_data = reinterpret_cast<XPointer>(events);
+        XAddToExtensionList(records, record);
+    }
+    long& events = *reinterpret_cast<long*>(record->private_data);
+    if ((events | mask) != events) {
+        events |= mask;
+        XSelectInput(display, root, events);
+    }
+}
 
 XErrorTrap::XErrorTrap(Display* display)
     : display_(display), previousHandler_(nullptr), outer_(activeTrap) {

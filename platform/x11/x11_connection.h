@@ -57,6 +57,11 @@ class XErrorTrap {
     int errors_ = 0;
 };
 
+// Adds `mask` to the events this client asks of the root window. What it asks is kept with the
+// display (its own record, gone with it), so that adding to it needs no round trip: every part
+// of the back end that listens on the root window asks through here.
+void listenOnRoot(Display* display, Window root, long mask);
+
 struct X11Connection {
     Display* display = nullptr;
     int screen = 0;

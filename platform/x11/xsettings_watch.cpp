@@ -28,7 +28,7 @@ XSettingsWatch::XSettingsWatch(const X11Connection& connection, std::function<vo
     settingsProperty_ = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
     manager_ = XInternAtom(display, "MANAGER", False);
     // A new owner announces itself to the root window's StructureNotify listeners.
-    listenTo(display, x_.root, StructureNotifyMask);
+    listenOnRoot(display, x_.root, StructureNotifyMask);
     findOwner();
     read();
 }

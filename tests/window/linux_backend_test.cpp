@@ -621,6 +621,30 @@ TEST_F(OnDisplay, AnErrorTrapSeesTheErrorsOfItsOwnRequestsOnly) {
     EXPECT_FALSE(later.failed());
 }
 
+// What each connection asks of the root window, as the server has it.
+static long rootEvents(Display* display) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &attributes);
+    return attributes.your_event_mask;
+}
+
+TEST_F(OnDisplay, WhatIsAskedOfTheRootWindowAddsUpForEachConnectionApart) {
+    using platform::x11_backend::listenOnRoot;
+    Display* display = connection_.display;
+    const long before = rootEvents(display);
+    listenOnRoot(display, connection_.root, StructureNotifyMask);
+    listenOnRoot(display, connection_.root, PropertyChangeMask);
+    listenOnRoot(display, connection_.root, StructureNotifyMask); // asked twice: nothing lost
+    EXPECT_EQ(rootEvents(display), before | StructureNotifyMask | PropertyChangeMask);
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    listenOnRoot(other, DefaultRootWindow(other), SubstructureNotifyMask);
+    EXPECT_EQ(rootEvents(other), SubstructureNotifyMask) << "not the first connection's events";
+    XCloseDisplay(other);
+    EXPECT_EQ(rootEvents(display), before | StructureNotifyMask | PropertyChangeMask);
+}
+
 // Run with a fontconfig configuration that has no fonts (no_fonts.conf).
 TEST_F(OnDisplay, WithoutAnyFontTextRaisesError7EveryTime) {
     FcConfig* config = FcConfigGetCurrent();
