@@ -34,12 +34,16 @@ pravelon_wayland_protocol(fractional-scale
   ${PRAVELON_WAYLAND_PROTOCOLS}/staging/fractional-scale/fractional-scale-v1.xml)
 pravelon_wayland_protocol(gtk-shell ${PROJECT_SOURCE_DIR}/platform/wayland/protocols/gtk-shell.xml)
 
-# The generated C glue, compiled as C without the project's C++ warnings.
-add_library(pravelon_wayland_protocols STATIC ${PRAVELON_PROTOCOL_SOURCES})
-set_target_properties(pravelon_wayland_protocols PROPERTIES LINKER_LANGUAGE C)
-target_compile_options(pravelon_wayland_protocols PRIVATE -w)
-target_include_directories(pravelon_wayland_protocols SYSTEM PUBLIC ${PRAVELON_PROTOCOL_DIR})
-target_link_libraries(pravelon_wayland_protocols PUBLIC PkgConfig::PRAVELON_WAYLAND)
+# A library of the protocols generated since PRAVELON_PROTOCOL_SOURCES was last emptied: their
+# C glue, compiled as C without the project's C++ warnings, and their headers for its users.
+function(pravelon_wayland_protocol_library target)
+  add_library(${target} STATIC ${PRAVELON_PROTOCOL_SOURCES})
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C)
+  target_compile_options(${target} PRIVATE -w)
+  target_include_directories(${target} SYSTEM PUBLIC ${PRAVELON_PROTOCOL_DIR})
+  target_link_libraries(${target} PUBLIC PkgConfig::PRAVELON_WAYLAND)
+endfunction()
+pravelon_wayland_protocol_library(pravelon_wayland_protocols)
 
 add_library(pravelon_wayland STATIC
   platform/wayland/form_surface.cpp
