@@ -1,5 +1,7 @@
 #include "platform/fontconfig/full_configuration.h"
 
+#include <cstdlib>
+
 namespace platform::fontconfig {
 
 namespace {
@@ -17,6 +19,10 @@ bool namesCacheFolders(FcConfig* config) {
 } // namespace
 
 FcConfig* loadFullConfiguration() {
+    // fontconfig reads FC_DEBUG only in its own start: whoever asks for its messages gets them.
+    if (std::getenv("FC_DEBUG") != nullptr) {
+        return FcInitLoadConfigAndFonts();
+    }
     if (FcConfig* config = FcConfigCreate()) {
         // The file named by FONTCONFIG_FILE, else fonts.conf, and all it includes; a missing
         // one is told of by fontconfig's own start below.
