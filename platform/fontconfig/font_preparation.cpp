@@ -1,5 +1,7 @@
 #include "platform/fontconfig/font_preparation.h"
 
+#include "platform/fontconfig/full_configuration.h"
+
 #include <system_error>
 
 namespace platform::fontconfig {
@@ -34,7 +36,7 @@ void FontPreparation::prepare() {
         kept_.reset();
     }
     if (!kept_) {
-        configuration_ = FcInitLoadConfigAndFonts();
+        configuration_ = loadFullConfiguration();
     }
 }
 

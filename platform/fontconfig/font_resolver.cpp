@@ -1,6 +1,7 @@
 #include "platform/fontconfig/font_resolver.h"
 
 #include "platform/fontconfig/font_pattern.h"
+#include "platform/fontconfig/full_configuration.h"
 
 #include <algorithm>
 
@@ -233,7 +234,7 @@ void FontResolver::loadConfiguration() {
     }
     FcConfig* config = preparation_->takeConfiguration();
     if (config == nullptr) {
-        config = FcInitLoadConfigAndFonts();
+        config = loadFullConfiguration();
     }
     if (config != nullptr) {
         FcConfigSetCurrent(config);

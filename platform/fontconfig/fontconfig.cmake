@@ -11,4 +11,5 @@ target_sources(pravelon_fontconfig PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/font_dependencies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_preparation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_resolver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/full_configuration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resolved_fonts_file.cpp)
