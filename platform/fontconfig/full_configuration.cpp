@@ -6,13 +6,12 @@ namespace platform::fontconfig {
 
 namespace {
 
-bool namesCacheFolders(FcConfig* config) {
-    FcStrList* folders = FcConfigGetCacheDirs(config);
-    if (folders == nullptr) {
+bool anyIn(FcStrList* list) {
+    if (list == nullptr) {
         return false;
     }
-    const bool any = FcStrListNext(folders) != nullptr;
-    FcStrListDone(folders);
+    const bool any = FcStrListNext(list) != nullptr;
+    FcStrListDone(list);
     return any;
 }
 
@@ -24,9 +23,11 @@ FcConfig* loadFullConfiguration() {
         return FcInitLoadConfigAndFonts();
     }
     if (FcConfig* config = FcConfigCreate()) {
-        // The file named by FONTCONFIG_FILE, else fonts.conf, and all it includes; a missing
-        // one is told of by fontconfig's own start below.
-        if (FcConfigParseAndLoad(config, nullptr, FcFalse) && namesCacheFolders(config) &&
+        // The file named by FONTCONFIG_FILE, else fonts.conf, and all it includes. Not asked to
+        // complain, fontconfig takes a missing file for an empty one: none read is a missing
+        // one, told of by fontconfig's own start below.
+        if (FcConfigParseAndLoad(config, nullptr, FcFalse) &&
+            anyIn(FcConfigGetConfigFiles(config)) && anyIn(FcConfigGetCacheDirs(config)) &&
             FcConfigBuildFonts(config)) {
             return config;
         }

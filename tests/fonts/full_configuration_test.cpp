@@ -78,6 +78,7 @@ class FullConfiguration : public ::testing::Test {
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_CACHE_HOME");
         unsetenv("FONTCONFIG_FILE");
+        unsetenv("FONTCONFIG_SYSROOT");
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -108,6 +109,8 @@ TEST_F(FullConfiguration, GivesWhatFontconfigsOwnStartGives) {
          [](const fs::path& home) {
              setenv("FONTCONFIG_FILE", (home / "missing.conf").c_str(), 1);
          }},
+        {"FONTCONFIG_SYSROOT without a configuration",
+         [](const fs::path& home) { setenv("FONTCONFIG_SYSROOT", home.c_str(), 1); }},
         {"FONTCONFIG_FILE naming fonts but no cache folder",
          [](const fs::path& home) {
              write(home / "own.conf",
@@ -126,6 +129,7 @@ TEST_F(FullConfiguration, GivesWhatFontconfigsOwnStartGives) {
         FcConfigDestroy(ours);
         FcConfigDestroy(theirs);
         unsetenv("FONTCONFIG_FILE");
+        unsetenv("FONTCONFIG_SYSROOT");
         fs::remove(root_ / ".config/fontconfig/fonts.conf");
     }
 }
