@@ -274,12 +274,16 @@ class MovedToAnotherScale(unittest.TestCase):
 
 class OutputScaleOutOfRange(unittest.TestCase):
     """An output whose scale would draw the window above the highest DPI (a scale of 10: 960
-    DPI) gets the window at that DPI's scale: the same logical size, the same memory as on an
-    output of scale 5, and the program ends as it should."""
+    DPI) gets the window at that DPI's scale: the same logical size, no more memory than the
+    buffers drawn at a scale of 5 take, and the program ends as it should."""
 
     def start(self, scale):
+        # The sanitizers' build keeps what is freed aside (AddressSanitizer's quarantine), by
+        # as much as the program happens to free before the peak is read: not here.
+        asan = os.environ.get("ASAN_OPTIONS", "")
         with Sway(scale=scale) as sway:
-            process = sway.start(PROGRAM)
+            process = sway.start(PROGRAM, {"ASAN_OPTIONS": (asan + ":" if asan else "") +
+                                           "quarantine_size_mb=0"})
             view = sway.find_view(MAIN_TITLE, process)
             width, height = window_look.client_size(96)
             wait_until(lambda: (sway.view(view)["window_rect"]["width"],
@@ -292,10 +296,16 @@ class OutputScaleOutOfRange(unittest.TestCase):
             return peak
 
     def test_a_scale_of_10_draws_as_a_scale_of_5(self):
-        highest = self.start(5)
+        plain = self.start(1)
         beyond = self.start(10)
-        print("peak memory: %d kB at scale 5, %d kB at scale 10" % (highest, beyond))
-        self.assertLess(beyond, highest + 16 * 1024)
+        # The window keeps up to three buffers (as many as the compositor holds when it draws
+        # anew), each of them, at a scale of 5, the window's size five times over. One drawn at a
+        # scale of 10 would weigh four of those, more than the three together.
+        width, height = window_look.client_size(96)
+        buffer = width * 5 * height * 5 * 4 // 1024
+        print("peak memory: %d kB at scale 1, %d kB at scale 10; a buffer at scale 5: %d kB"
+              % (plain, beyond, buffer))
+        self.assertLess(beyond - plain, 3 * buffer + 16 * 1024)
 
 
 def memory_peak(process):
