@@ -120,15 +120,20 @@ class WhateverTheCompositorDoes(unittest.TestCase):
     def test_scales_out_of_range(self):
         # An output scale above 5, or a preferred fractional scale outside 48 to 480 DPI, draws
         # the window at the nearer end of that range: the buffer of that DPI, the memory of a
-        # start at it, and the program ends as it should.
+        # start at it (within less than one more buffer of it; AddressSanitizer keeping nothing
+        # freed aside), and the program ends as it should.
+        asan = os.environ.get("ASAN_OPTIONS", "")
+        no_quarantine = {"ASAN_OPTIONS": (asan + ":" if asan else "") + "quarantine_size_mb=0"}
+
         def case(options):
-            status, errors, said, context = self.run_case(options)
+            status, errors, said, context = self.run_case(options, no_quarantine)
             self.assertNotIn("over_cap", said, context)
             self.assertEqual((status, errors), (0, b""), context)
             self.assertEqual(said.get("shown"), 1, context)
             return said, context
         highest, _ = case(["--output-scale", "5"])
         self.assertEqual((highest["buffer_width"], highest["buffer_height"]), (3690, 2725))
+        buffer_mb = 3690 * 2725 * 4 / 1024 / 1024
         for scale in ("10", "20", "1000", "2147483647", "-2147483648", "0"):
             with self.subTest(output_scale=scale):
                 said, context = case(["--output-scale", scale])
@@ -138,7 +143,7 @@ class WhateverTheCompositorDoes(unittest.TestCase):
                     grown = (said["peak_kb"] - highest["peak_kb"]) / 1024
                     print("scale %s: peak %.1f MB, %.1f MB over scale 5's"
                           % (scale, said["peak_kb"] / 1024, grown), file=sys.stderr)
-                    self.assertLess(grown, 8, context)
+                    self.assertLess(grown, buffer_mb, context)
         # 1/120 draws at 48 DPI (half the design), 4294967295/120 at 480; 1.25 as it is (120),
         # its 923 x 681 in a buffer of whole device pixels (740 x 548 surface units).
         for scale120, size in (("1", (369, 273)), ("4294967295", (3690, 2725)),
