@@ -106,6 +106,7 @@ class DebianSourcePackage(unittest.TestCase):
         output = result.stdout.decode(errors="replace")
         self.assertEqual((result.returncode, output.strip()), (0, ""), output[-5000:])
         self.assertRegex(self.log, r"(?m)^\S*(cc|gcc)\b.* -c \S*xdg-shell-protocol\.c")
+        self.assertRegex(self.log, r"(?m)^\S*(c\+\+|g\+\+) .* -c \S*/startup/Main\.cpp")
 
     def test_the_same_contents_and_fields_as_the_deb_targets_package(self):
         package = self.built("pravelon_*.deb")
