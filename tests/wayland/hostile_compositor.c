@@ -54,6 +54,16 @@ enum { BurstChunk = 100 };
 typedef void (*request)(void);
 #define R(f) ((request)(f))
 
+/* A new object of the client's: its interface, its version, its requests' implementation, the
+ * data they are given and what is done when it goes. */
+static struct wl_resource* made(struct wl_client* client, const struct wl_interface* interface,
+                                int version, uint32_t id, const request* requests, void* data,
+                                wl_resource_destroy_func_t gone) {
+    struct wl_resource* resource = wl_resource_create(client, interface, version, id);
+    wl_resource_set_implementation(resource, requests, data, gone);
+    return resource;
+}
+
 static struct {
     bool no_frames;
     int withhold_ms;
@@ -193,17 +203,16 @@ static void shm_create_pool(struct wl_client* client, struct wl_resource* shm, u
                             int32_t fd, int32_t size) {
     (void)size;
     close(fd); /* nothing is shown: the pixels are never read */
-    struct wl_resource* pool =
-        wl_resource_create(client, &wl_shm_pool_interface, wl_resource_get_version(shm), id);
-    wl_resource_set_implementation(pool, pool_requests, NULL, NULL);
+    made(client, &wl_shm_pool_interface, wl_resource_get_version(shm), id, pool_requests, NULL,
+         NULL);
 }
 
 static const request shm_requests[] = {R(shm_create_pool), R(destroy_request)};
 
 static void bind_shm(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource* shm = wl_resource_create(client, &wl_shm_interface, (int)version, id);
-    wl_resource_set_implementation(shm, shm_requests, NULL, NULL);
+    struct wl_resource* shm =
+        made(client, &wl_shm_interface, (int)version, id, shm_requests, NULL, NULL);
     wl_shm_send_format(shm, WL_SHM_FORMAT_ARGB8888);
     wl_shm_send_format(shm, WL_SHM_FORMAT_XRGB8888);
 }
@@ -320,8 +329,8 @@ static void frame_unlinked(struct wl_resource* callback) {
 
 static void surface_frame(struct wl_client* client, struct wl_resource* resource, uint32_t id) {
     struct surface* surface = wl_resource_get_user_data(resource);
-    struct wl_resource* callback = wl_resource_create(client, &wl_callback_interface, 1, id);
-    wl_resource_set_implementation(callback, NULL, NULL, frame_unlinked);
+    struct wl_resource* callback =
+        made(client, &wl_callback_interface, 1, id, NULL, NULL, frame_unlinked);
     wl_list_insert(surface->frames.prev, wl_resource_get_link(callback));
 }
 
@@ -416,9 +425,8 @@ static void compositor_create_surface(struct wl_client* client, struct wl_resour
 
 static void compositor_create_region(struct wl_client* client, struct wl_resource* compositor,
                                      uint32_t id) {
-    struct wl_resource* region =
-        wl_resource_create(client, &wl_region_interface, wl_resource_get_version(compositor), id);
-    wl_resource_set_implementation(region, region_requests, NULL, NULL);
+    made(client, &wl_region_interface, wl_resource_get_version(compositor), id, region_requests,
+         NULL, NULL);
 }
 
 static const request compositor_requests[] = {R(compositor_create_surface),
@@ -426,9 +434,7 @@ static const request compositor_requests[] = {R(compositor_create_surface),
 
 static void bind_compositor(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource* compositor =
-        wl_resource_create(client, &wl_compositor_interface, (int)version, id);
-    wl_resource_set_implementation(compositor, compositor_requests, NULL, NULL);
+    made(client, &wl_compositor_interface, (int)version, id, compositor_requests, NULL, NULL);
 }
 
 /* --- xdg-shell --- */
@@ -458,9 +464,8 @@ static const request toplevel_requests[] = {R(destroy_request),
 static void xdg_surface_get_toplevel(struct wl_client* client, struct wl_resource* resource,
                                      uint32_t id) {
     struct surface* surface = wl_resource_get_user_data(resource);
-    surface->toplevel =
-        wl_resource_create(client, &xdg_toplevel_interface, wl_resource_get_version(resource), id);
-    wl_resource_set_implementation(surface->toplevel, toplevel_requests, surface, toplevel_gone);
+    surface->toplevel = made(client, &xdg_toplevel_interface, wl_resource_get_version(resource), id,
+                             toplevel_requests, surface, toplevel_gone);
     if (state.main == NULL) {
         state.main = surface;
         state.toggles_left = opt.toggles;
@@ -494,9 +499,8 @@ static const request xdg_surface_requests[] = {R(destroy_request), R(xdg_surface
 static void shell_get_xdg_surface(struct wl_client* client, struct wl_resource* shell, uint32_t id,
                                   struct wl_resource* surface_resource) {
     struct surface* surface = wl_resource_get_user_data(surface_resource);
-    surface->xdg =
-        wl_resource_create(client, &xdg_surface_interface, wl_resource_get_version(shell), id);
-    wl_resource_set_implementation(surface->xdg, xdg_surface_requests, surface, xdg_surface_gone);
+    surface->xdg = made(client, &xdg_surface_interface, wl_resource_get_version(shell), id,
+                        xdg_surface_requests, surface, xdg_surface_gone);
 }
 
 static const request shell_requests[] = {R(destroy_request), R(noop), R(shell_get_xdg_surface),
@@ -504,9 +508,7 @@ static const request shell_requests[] = {R(destroy_request), R(noop), R(shell_ge
 
 static void bind_shell(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource* shell =
-        wl_resource_create(client, &xdg_wm_base_interface, (int)version, id);
-    wl_resource_set_implementation(shell, shell_requests, NULL, NULL);
+    made(client, &xdg_wm_base_interface, (int)version, id, shell_requests, NULL, NULL);
 }
 
 /* --- xdg-decoration --- */
@@ -523,18 +525,16 @@ static const request decoration_requests[] = {R(destroy_request), R(decoration_s
 static void manager_get_decoration(struct wl_client* client, struct wl_resource* manager,
                                    uint32_t id, struct wl_resource* toplevel) {
     (void)toplevel;
-    struct wl_resource* decoration = wl_resource_create(
-        client, &zxdg_toplevel_decoration_v1_interface, wl_resource_get_version(manager), id);
-    wl_resource_set_implementation(decoration, decoration_requests, NULL, NULL);
+    made(client, &zxdg_toplevel_decoration_v1_interface, wl_resource_get_version(manager), id,
+         decoration_requests, NULL, NULL);
 }
 
 static const request manager_requests[] = {R(destroy_request), R(manager_get_decoration)};
 
 static void bind_decorations(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource* manager =
-        wl_resource_create(client, &zxdg_decoration_manager_v1_interface, (int)version, id);
-    wl_resource_set_implementation(manager, manager_requests, NULL, NULL);
+    made(client, &zxdg_decoration_manager_v1_interface, (int)version, id, manager_requests, NULL,
+         NULL);
 }
 
 /* --- the seat --- */
@@ -584,15 +584,14 @@ static void keyboard_gone(struct wl_resource* resource) {
 }
 
 static void seat_get_pointer(struct wl_client* client, struct wl_resource* seat, uint32_t id) {
-    struct wl_resource* pointer =
-        wl_resource_create(client, &wl_pointer_interface, wl_resource_get_version(seat), id);
-    wl_resource_set_implementation(pointer, pointer_requests, NULL, NULL);
+    made(client, &wl_pointer_interface, wl_resource_get_version(seat), id, pointer_requests, NULL,
+         NULL);
 }
 
 static void seat_get_keyboard(struct wl_client* client, struct wl_resource* seat, uint32_t id) {
     struct wl_resource* keyboard =
-        wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
-    wl_resource_set_implementation(keyboard, keyboard_requests, NULL, keyboard_gone);
+        made(client, &wl_keyboard_interface, wl_resource_get_version(seat), id, keyboard_requests,
+             NULL, keyboard_gone);
     state.keyboard = keyboard;
     send_keymap(keyboard);
 }
@@ -602,8 +601,8 @@ static const request seat_requests[] = {R(seat_get_pointer), R(seat_get_keyboard
 
 static void bind_seat(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource* seat = wl_resource_create(client, &wl_seat_interface, (int)version, id);
-    wl_resource_set_implementation(seat, seat_requests, NULL, NULL);
+    struct wl_resource* seat =
+        made(client, &wl_seat_interface, (int)version, id, seat_requests, NULL, NULL);
     wl_seat_send_capabilities(seat, WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD);
     if (version >= WL_SEAT_NAME_SINCE_VERSION) {
         wl_seat_send_name(seat, "seat0");
@@ -614,8 +613,8 @@ static const request output_requests[] = {R(destroy_request)};
 
 static void bind_output(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource* output = wl_resource_create(client, &wl_output_interface, (int)version, id);
-    wl_resource_set_implementation(output, output_requests, NULL, NULL);
+    struct wl_resource* output =
+        made(client, &wl_output_interface, (int)version, id, output_requests, NULL, NULL);
     wl_output_send_geometry(output, 0, 0, 340, 270, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test",
                             WL_OUTPUT_TRANSFORM_NORMAL);
     wl_output_send_mode(output, WL_OUTPUT_MODE_CURRENT, 1280, 1024, 60000);
@@ -634,18 +633,15 @@ static const request viewport_requests[] = {R(destroy_request), R(noop), R(noop)
 static void viewporter_get_viewport(struct wl_client* client, struct wl_resource* resource,
                                     uint32_t id, struct wl_resource* surface) {
     (void)surface;
-    struct wl_resource* viewport =
-        wl_resource_create(client, &wp_viewport_interface, wl_resource_get_version(resource), id);
-    wl_resource_set_implementation(viewport, viewport_requests, NULL, NULL);
+    made(client, &wp_viewport_interface, wl_resource_get_version(resource), id, viewport_requests,
+         NULL, NULL);
 }
 
 static const request viewporter_requests[] = {R(destroy_request), R(viewporter_get_viewport)};
 
 static void bind_viewporter(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource* viewporter =
-        wl_resource_create(client, &wp_viewporter_interface, (int)version, id);
-    wl_resource_set_implementation(viewporter, viewporter_requests, NULL, NULL);
+    made(client, &wp_viewporter_interface, (int)version, id, viewporter_requests, NULL, NULL);
 }
 
 static const request fractional_requests[] = {R(destroy_request)};
@@ -653,9 +649,9 @@ static const request fractional_requests[] = {R(destroy_request)};
 static void fractional_get_scale(struct wl_client* client, struct wl_resource* resource,
                                  uint32_t id, struct wl_resource* surface) {
     (void)surface;
-    struct wl_resource* fractional = wl_resource_create(client, &wp_fractional_scale_v1_interface,
-                                                        wl_resource_get_version(resource), id);
-    wl_resource_set_implementation(fractional, fractional_requests, NULL, NULL);
+    struct wl_resource* fractional =
+        made(client, &wp_fractional_scale_v1_interface, wl_resource_get_version(resource), id,
+             fractional_requests, NULL, NULL);
     wp_fractional_scale_v1_send_preferred_scale(fractional, opt.scale120);
 }
 
@@ -663,9 +659,8 @@ static const request fractional_manager_requests[] = {R(destroy_request), R(frac
 
 static void bind_fractional(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
     (void)data;
-    struct wl_resource* manager =
-        wl_resource_create(client, &wp_fractional_scale_manager_v1_interface, (int)version, id);
-    wl_resource_set_implementation(manager, fractional_manager_requests, NULL, NULL);
+    made(client, &wp_fractional_scale_manager_v1_interface, (int)version, id,
+         fractional_manager_requests, NULL, NULL);
 }
 
 /* --- the client --- */
