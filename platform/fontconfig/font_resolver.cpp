@@ -80,8 +80,8 @@ std::string fontRequestKey(const FontRequest& request) {
     return styleKey(request) + "|" + std::to_string(request.pixelSize);
 }
 
-FontResolver::FontResolver(const std::string& name, DisplayDefaults defaults)
-    : path_(resolvedFontsPath(name)), defaults_(std::move(defaults)) {
+FontResolver::FontResolver(const std::string& name, DisplayDefaults defaults, OtherUsers others)
+    : path_(resolvedFontsPath(name)), defaults_(std::move(defaults)), others_(others) {
     FcPattern* empty = FcPatternCreate();
     defaults_(empty);
     displayDefaults_ = unparse(empty);
@@ -118,7 +118,7 @@ void FontResolver::readKept() {
     if (kept_ && kept_->dependencies.settings != fontSettings(displayDefaults_)) {
         kept_.reset(); // another display, DPI, locale...: the configuration is loaded here
     }
-    if (kept_) {
+    if (kept_ && others_ == OtherUsers::NoOne) {
         // Whatever asks fontconfig for its configuration from here on gets an empty one, not
         // the full start.
         FcConfig* empty = FcConfigCreate();

@@ -29,8 +29,15 @@ class FontResolver {
     // What the display adds to a pattern after the configuration's substitutions (its DPI,
     // antialiasing, subpixel order..., then fontconfig's defaults).
     using DisplayDefaults = std::function<void(FcPattern*)>;
+    // Whether another part of the process asks fontconfig for its configuration. With the kept
+    // fonts answering, the resolver needs none: where nothing else does either, an empty one is
+    // made current, so that a library's passing call (Xft's) does not make the full start;
+    // where something does (libdecor's frame draws its title through pango), the full start is
+    // left to its first call.
+    enum class OtherUsers { NoOne, Some };
     // `name` tells the back ends' files apart (resolvedFontsPath).
-    FontResolver(const std::string& name, DisplayDefaults defaults);
+    FontResolver(const std::string& name, DisplayDefaults defaults,
+                 OtherUsers others = OtherUsers::NoOne);
     ~FontResolver();
     FontResolver(const FontResolver&) = delete;
     FontResolver& operator=(const FontResolver&) = delete;
@@ -58,6 +65,7 @@ class FontResolver {
 
     std::string path_;
     DisplayDefaults defaults_;
+    OtherUsers others_;
     std::string displayDefaults_;
     std::unique_ptr<FontPreparation> preparation_;
     std::optional<ResolvedFonts> kept_; // valid only while unchanged

@@ -104,9 +104,11 @@ void activate(FreeTypeFont& font) {
 } // namespace
 
 FreeTypeFonts::FreeTypeFonts(DisplayFontDefaults display)
-    : display_(display), resolver_("wayland", [display](FcPattern* pattern) {
-          addDisplayDefaults(pattern, display);
-      }) {
+    : display_(display),
+      // libdecor's frame, where it draws one, writes its title through pango and fontconfig.
+      resolver_(
+          "wayland", [display](FcPattern* pattern) { addDisplayDefaults(pattern, display); },
+          fontconfig::FontResolver::OtherUsers::Some) {
     if (FT_Init_FreeType(&library_) != 0) {
         library_ = nullptr;
     }

@@ -927,6 +927,30 @@ class OnGnomeAndKde(unittest.TestCase):
                     self.assertEqual(errors, "")
 
 
+class FrameWithTheFontsKept(unittest.TestCase):
+    """Under mutter libdecor draws the window's frame, its title through pango and fontconfig:
+    a start from the fonts the last one kept shows the same frame and window as a cold start."""
+
+    def test_the_same_pixels_cold_and_with_the_fonts_kept(self):
+        with Mutter() as mutter, tempfile.TemporaryDirectory(prefix="pravelon-cache-") as cache:
+            os.chmod(cache, 0o777)  # the program's, whichever user it runs as
+            kept = os.path.join(cache, "pravelon", "fonts-wayland")
+            pictures = []
+            for start in ("cold", "with the fonts kept"):
+                self.assertEqual(os.path.exists(kept), start != "cold", kept)
+                process = mutter.start(PROGRAM, {"XDG_CACHE_HOME": cache})
+                view = mutter.find_view(MAIN_TITLE, process)
+                wait_until(lambda: window_look.notes_shown(mutter.capture(view), 96),
+                           START_TIMEOUT, "the notes, %s" % start)
+                pictures.append((mutter.output_picture(),
+                                 mutter.save_output("pravelon-mutter-%s" % start.split()[-1])))
+                mutter.xdotool("key", "Return")
+                self.assertEqual(ended(process), 0, start)
+            (cold, cold_saved), (warm, warm_saved) = pictures
+            self.assertEqual(differences(cold, warm)[0], [], "cold %s, kept %s"
+                             % (cold_saved, warm_saved))
+
+
 class ScreenReader(unittest.TestCase):
     """What a screen reader finds of the Wayland window, through the same AT-SPI bridge as on
     X: on a session bus of the test's own (dbus-run-session), with at-spi2-core's bus launcher
